@@ -1,0 +1,2 @@
+#include "platform/types.h"
+int main(){return 0;}

@@ -1,0 +1,9 @@
+// The calling thread's last error code.
+#include "platform/types.h"
+
+namespace {
+thread_local DWORD last_error = 0;
+}
+
+DWORD GetLastError() { return last_error; }
+void SetLastError(DWORD error) { last_error = error; }
