@@ -1,0 +1,35 @@
+// tarvo-device: inspects and drives the simulated phone from a shell.
+#include <cstdio>
+#include <cstring>
+
+#include "device_commands.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  int (*run)(int argc, char** argv);
+  const char* usage;
+};
+
+const Command kCommands[] = {
+    {"reg", RunRegCommand, "reg get KEY [VALUE] | reg set KEY VALUE TYPE DATA | reg list [KEY] | reg delete KEY [VALUE]"},
+    {"windows", RunWindowsCommand, "windows"},
+    {"post", RunPostCommand, "post WINDOW MESSAGE [WPARAM [LPARAM]]"},
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: tarvo-device COMMAND ...\n");
+  for (const auto& c : kCommands) std::fprintf(stderr, "  %s\n", c.usage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  for (const auto& c : kCommands)
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
+  std::fprintf(stderr, "tarvo-device: unknown command \"%s\"\n", argv[1]);
+  return Usage();
+}
