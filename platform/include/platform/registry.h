@@ -131,12 +131,14 @@ HRESULT RegistrySetString(HKEY key, LPCWSTR sub_key, LPCWSTR value_name, LPCWSTR
 //            deleted);
 //   lParam = the watch's user data.
 // The condition decides which changes count; none: every change of type or bytes, also creating and
-// deleting the value. With a condition, a REG_DWORD value is first ANDed with dwMask (a mask of 0
-// means all bits): REG_CT_ANYCHANGE counts every change of the masked value; the comparisons count a
-// change of the masked value after which "masked new value <op> TargetValue.dw" holds. The string
-// comparisons (CONTAINS, STARTS_WITH, ENDS_WITH, and EQUAL/NOT_EQUAL on a REG_SZ) compare the new text,
-// case-insensitively, with TargetValue.psz, and count a change of the text after which the comparison
-// holds. The target string is copied when the watch is made.
+// deleting the value. With a condition, a REG_DWORD value of 4 bytes is first ANDed with dwMask (a
+// mask of 0 means all bits; a missing value or one of another type counts as 0): REG_CT_ANYCHANGE
+// counts every change of the masked value; EQUAL, NOT_EQUAL, GREATER, GREATER_OR_EQUAL, LESS and
+// LESS_OR_EQUAL count a change of the masked value after which "masked value <op> TargetValue.dw"
+// holds (unsigned). CONTAINS, STARTS_WITH and ENDS_WITH take TargetValue.psz (copied when the watch is
+// made) and count a change of a REG_SZ value after which its text, compared without regard to case,
+// contains, starts or ends with it; for other values of another type ANYCHANGE counts every change of
+// type or bytes and the numeric comparisons never hold.
 // Watches belong to the process that made them: a watch whose process has ended is ignored (and
 // removed); RegistryCloseNotification removes one of the calling process.
 struct HREGNOTIFY__;
