@@ -1,7 +1,14 @@
 // The AAC and MP4 probe: judges files named like AAC or MP4 audio and finds their duration in
 // milliseconds, through the MP4 file reader for MP4 files and from the frames or the bit rate for raw
-// AAC. Its working state is one record for the program, released by ReleaseAacState.
+// AAC. The AAC decoder library only judges whether the audio is AAC; at most one frame is decoded.
+//
+// The probe's working state is one record per thread (thread-local): the main thread and the two cover
+// threads that share the media-info object each probe and release their own state, so no probe can
+// free or overwrite another thread's decoder, files or buffer. ReleaseAacState releases the calling
+// thread's state; a thread's state is also released when the thread ends.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/types.h"
 
@@ -13,3 +20,22 @@ BOOL ProbeAacFile(const WCHAR* path, uint32_t* length_ms);
 
 // Frees and closes everything the probe keeps, and zeroes its state.
 void ReleaseAacState();
+
+// The two probes: 0 when the file is accepted (the duration is then AacLengthMs()), -1 when not; a
+// failure releases the state.
+int OpenMp4Info(const WCHAR* path);
+int OpenAacInfo(const WCHAR* path);
+// The duration in milliseconds found by the last accepted probe of this thread.
+int32_t AacLengthMs();
+
+// Read and seek over a stdio stream, for the MP4 file reader.
+uint32_t AacReadCallback(void* file, void* buffer, uint32_t length);
+uint32_t AacSeekCallback(void* file, uint64_t position);
+
+// An MP4 track's duration in milliseconds from its duration in time-scale units; 0 when the file gives
+// no duration, the time scale is 0 or the result does not fit.
+int32_t Mp4DurationToMs(uint64_t duration, uint32_t time_scale);
+
+// The duration estimate of a raw AAC file in milliseconds (ADTS frames, an ADIF bit rate, or 128
+// kbit/s), without asking the decoder whether the data is AAC; -1 when the file cannot be read.
+int32_t EstimateRawAacLengthMs(const WCHAR* path);

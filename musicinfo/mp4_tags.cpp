@@ -1,4 +1,120 @@
 #include "musicinfo/mp4_tags.h"
 
-// not built yet: reads title, artist, album, comment, genre, track and date from an MP4 file.
-int ReadMp4TagsIfMp4(const WCHAR*, MusicTags*) { return 0; }
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "musicinfo/aac_probe.h"
+#include "musicinfo/mp4_file.h"
+#include "platform/code_pages.h"
+
+namespace {
+
+// not built yet: _wfopen of the file layer (device path to Linux path, looked up ignoring case).
+FILE* OpenStream(const WCHAR* path) {
+  std::string linux_path = WideToUtf8(path);
+  for (char& c : linux_path)
+    if (c == '\\') c = '/';
+  return fopen(linux_path.c_str(), "rb");
+}
+
+int32_t ToInt32(const char* text) {
+  const long v = strtol(text, nullptr, 10);
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+void CopyItem(int (*get)(const Mp4Reader*, char**), const Mp4Reader* reader, WCHAR* field) {
+  char* value = nullptr;
+  if (get(reader, &value) && value) Mp4TextToWide(value, field, MUSIC_TAG_TEXT);
+  free(value);
+}
+
+}  // namespace
+
+int Mp4TextToWide(const char* text, WCHAR* destination, int byte_limit) {
+  const int limit = static_cast<int>(strnlen(text, static_cast<size_t>(byte_limit > 0 ? byte_limit : 0)));
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(text);
+  int i = 0, written = 0;
+  while (i < limit && written < MUSIC_TAG_TEXT - 1) {
+    const unsigned char b = in[i];
+    int ones = 0;
+    while (ones < 7 && (b & (0x80 >> ones))) ++ones;
+    uint32_t ch;
+    if (ones == 0) {
+      ch = b;
+      ++i;
+    } else if (ones == 1 || ones == 7) {
+      ++i;
+      continue;
+    } else {
+      ch = b & ((1u << (7 - ones)) - 1);
+      bool broken = false;
+      for (int k = 1; k < ones; ++k) {
+        if (i + k >= limit || (in[i + k] & 0xC0) != 0x80) {
+          broken = true;
+          break;
+        }
+        ch = (ch << 6) | (in[i + k] & 0x3F);
+      }
+      if (broken) break;
+      i += ones;
+    }
+    if (ch > 0xFFFF) ch = '?';
+    if (ch == 0) break;
+    destination[written++] = static_cast<WCHAR>(ch);
+  }
+  destination[written] = 0;
+  return written;
+}
+
+int ReadMp4Tags(const Mp4Reader* reader, MusicTags* tags) {
+  memset(tags, 0, sizeof(*tags));
+  CopyItem(Mp4GetTitle, reader, tags->title);
+  CopyItem(Mp4GetArtist, reader, tags->artist);
+  CopyItem(Mp4GetAlbum, reader, tags->album);
+  CopyItem(Mp4GetComment, reader, tags->comment);
+  CopyItem(Mp4GetGenre, reader, tags->genre);
+  char* value = nullptr;
+  if (Mp4GetTrack(reader, &value) && value) tags->track = ToInt32(value);
+  free(value);
+  value = nullptr;
+  if (Mp4GetDate(reader, &value) && value) {
+    char year[5] = {};
+    strncpy(year, value, 4);
+    tags->year = ToInt32(year);
+  }
+  free(value);
+  return 1;
+}
+
+int ReadMp4TagsFile(const WCHAR* path, MusicTags* tags) {
+  FILE* file = OpenStream(path);
+  if (!file) return 0;
+  Mp4Callbacks callbacks = {};
+  callbacks.read = AacReadCallback;
+  callbacks.seek = AacSeekCallback;
+  callbacks.user_data = file;
+  Mp4Reader* reader = Mp4OpenReadMetaOnly(&callbacks);
+  if (!reader) {
+    fclose(file);
+    return 0;
+  }
+  const int result = ReadMp4Tags(reader, tags);
+  Mp4Close(reader);
+  fclose(file);
+  return result;
+}
+
+int ReadMp4TagsIfMp4(const WCHAR* path, MusicTags* tags) {
+  FILE* file = OpenStream(path);
+  if (!file) return 0;
+  uint8_t head[8];
+  const size_t n = fread(head, 1, 8, file);
+  fclose(file);
+  if (n < 8 || memcmp(head + 4, "ftyp", 4) != 0) return 0;
+  return ReadMp4TagsFile(path, tags);
+}
