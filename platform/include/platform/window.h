@@ -225,7 +225,6 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 BOOL SetWindowTextW(HWND window, LPCWSTR text);
 int GetWindowTextW(HWND window, LPWSTR buffer, int size);
 int GetClassNameW(HWND window, LPWSTR buffer, int size);
-DWORD GetWindowThreadProcessId(HWND window, LPDWORD process_id);
 
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
@@ -272,4 +271,10 @@ BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL erase);
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure);
 BOOL KillTimer(HWND window, UINT_PTR id);
 
+// The earliest deadline (in ClockNow() milliseconds) of the calling thread's timers; false when it
+// has none. The test harness uses it to move the manual clock from one timer to the next.
+bool NextTimerDeadline(uint64_t* deadline);
+
+// SM_CXSCREEN and SM_CYSCREEN: the device's screen size (480 by 800 unless the device's screen
+// settings say otherwise).
 int GetSystemMetrics(int index);
