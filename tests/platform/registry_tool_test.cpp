@@ -1,0 +1,119 @@
+// tarvo-device reg: reads and writes the same registry the programs use, with the exit codes scripts
+// rely on.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+#include "support/device_fixture.h"
+
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out;
+};
+
+// Runs tarvo-device with the words given (no shell), in the test's device folder.
+Result RunTool(const std::vector<std::string>& words) {
+  std::string tool = TARVO_PROGRAM_DIR "/tarvo-device";
+  int pipe_fds[2];
+  Result r;
+  if (access(tool.c_str(), X_OK) != 0 || pipe(pipe_fds) != 0) {
+    ADD_FAILURE() << "tarvo-device is not built: " << tool;
+    return r;
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(pipe_fds[1], 1);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    std::vector<char*> argv{const_cast<char*>(tool.c_str())};
+    for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    execv(tool.c_str(), argv.data());
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(pipe_fds[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class RegistryToolTest : public DeviceTest {};
+
+TEST_F(RegistryToolTest, CommandsAndExitCodes) {
+  const std::string tarvo = "HKCU\\Software\\Brenlo\\Tarvo";
+  struct Case {
+    std::vector<std::string> words;
+    int code;
+    std::string out;
+  } cases[] = {
+      {{"reg", "set", tarvo, "MusicVolume", "dword", "80"}, 0, ""},
+      {{"reg", "set", "HKCU/Software/Brenlo/Tarvo", "OffLCD", "binary", "19"}, 0, ""},
+      {{"reg", "set", tarvo, "LastFolder", "sz", "\\home\\me\\Müsic"}, 0, ""},
+      {{"reg", "set", tarvo, "ShakeThreshold", "binary", "64 00 00 00"}, 0, ""},
+      {{"reg", "get", "hkcu/software/brenlo/tarvo", "musicvolume"}, 0, "80\n"},
+      {{"reg", "get", tarvo, "LastFolder"}, 0, "\\home\\me\\Müsic\n"},
+      {{"reg", "list", tarvo},
+       0,
+       "LastFolder\tsz\t\\home\\me\\Müsic\nMusicVolume\tdword\t80\nOffLCD\tbinary\t19\n"
+       "ShakeThreshold\tbinary\t64 00 00 00\n"},
+      {{"reg", "list", "HKCU\\Software\\Brenlo"}, 0, "Tarvo\\\n"},
+      {{"reg", "list"}, 0, "HKCR\\\nHKCU\\\nHKLM\\\n"},
+      {{"reg", "get", tarvo, "Nope"}, 1, ""},
+      {{"reg", "get", "HKCU\\Software\\Nope", "x"}, 1, ""},
+      {{"reg", "delete", tarvo, "OffLCD"}, 0, ""},
+      {{"reg", "get", tarvo, "OffLCD"}, 1, ""},
+      {{"reg", "delete", tarvo, "OffLCD"}, 1, ""},
+      {{"reg", "delete", "HKCU\\Software\\Nope"}, 1, ""},
+      // Usage errors.
+      {{"reg"}, 2, ""},
+      {{"reg", "frob"}, 2, ""},
+      {{"reg", "get"}, 2, ""},
+      {{"reg", "get", "HKXX\\Software", "x"}, 2, ""},
+      {{"reg", "set", tarvo, "V", "qword", "1"}, 2, ""},
+      {{"reg", "set", tarvo, "V", "dword", "-1"}, 2, ""},
+      {{"reg", "set", tarvo, "V", "dword", "4294967296"}, 2, ""},
+      {{"reg", "set", tarvo, "V", "binary", "0g"}, 2, ""},
+      {{"reg", "set", tarvo, "V", "binary", "123"}, 2, ""},
+      {{"reg", "delete", "HKCU"}, 2, ""},
+      {{"reg", "delete", "HKCU\\Software\\Brenlo"}, 0, ""},
+      {{"reg", "list", tarvo}, 1, ""},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& w : c.words) line += w + " ";
+    SCOPED_TRACE(line);
+    Result r = RunTool(c.words);
+    EXPECT_EQ(c.code, r.code);
+    EXPECT_EQ(c.out, r.out);
+  }
+}
+
+TEST_F(RegistryToolTest, ToolAndProgramsShareTheRegistry) {
+  ASSERT_EQ(0, RunTool({"reg", "set", "HKLM\\System\\State\\Hardware", "Headset", "dword", "0x10"}).code);
+  DWORD d = 0;
+  EXPECT_EQ(S_OK, RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Headset", &d));
+  EXPECT_EQ(16u, d);
+  // A REG_SZ the program stored without a terminator reads whole.
+  HKEY k = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Brenlo\\Tarvo", 0, nullptr, 0, 0,
+                                           nullptr, &k, nullptr));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegSetValueExW(k, u"CurrentTitle", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"Song"), 8));
+  BYTE one = 2;
+  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(k, u"AlbumLayout", 0, REG_DWORD, &one, 1));  // a dword of one byte
+  RegCloseKey(k);
+  EXPECT_EQ("Song\n", RunTool({"reg", "get", "HKCU\\Software\\Brenlo\\Tarvo", "CurrentTitle"}).out);
+  EXPECT_EQ("02\n", RunTool({"reg", "get", "HKCU\\Software\\Brenlo\\Tarvo", "AlbumLayout"}).out);
+}
+
+}  // namespace
