@@ -10,6 +10,7 @@
 
 #include "platform/registry.h"
 #include "platform/wide_string.h"
+#include "platform/window.h"
 #include "registry_store.h"
 
 namespace registry {
@@ -178,6 +179,12 @@ LONG NoteValueChange(Db& db, const ValueChange& change) {
     NotedPosts().push_back(post);
   }
   return ERROR_SUCCESS;
+}
+
+void SendPosts(const std::vector<PendingPost>& posts) {
+  for (const auto& p : posts)
+    PostMessageW(reinterpret_cast<HWND>(static_cast<intptr_t>(p.window)), p.message,
+                 static_cast<WPARAM>(p.wparam), static_cast<LPARAM>(p.lparam));
 }
 
 }  // namespace registry
