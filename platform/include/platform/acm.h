@@ -61,6 +61,9 @@ typedef HACMSTREAM* LPHACMSTREAM;
 struct WAVEFILTER;
 typedef WAVEFILTER* LPWAVEFILTER;
 
+// Every source format is read as an 18-byte block followed by its cbSize extra bytes (a PCM source
+// only as its first 16 bytes); the caller hands on at least that many.
+//
 // Fills dst (dst_bytes long, at least 16) with the PCM format that src converts to. Only the format tag
 // restriction is supported, and only PCM as the asked tag; dst->wFormatTag must hold it. The other
 // restriction flags keep dst's channels, rate or bits when the converter can produce them.

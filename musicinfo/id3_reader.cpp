@@ -1,0 +1,401 @@
+#include "musicinfo/id3_reader.h"
+
+#include <cstring>
+#include <new>
+
+#include "platform/code_pages.h"
+#include "platform/files.h"
+#include "platform/wide_string.h"
+
+namespace {
+
+constexpr size_t kV1Bytes = 128;
+
+// A stream file as a byte source.
+class StreamSource : public ByteSource {
+ public:
+  explicit StreamSource(FILE* f) : f_(f) {
+    if (fseek(f_, 0, SEEK_END) == 0) {
+      long end = ftell(f_);
+      size_ = end > 0 ? end : 0;
+    }
+    fseek(f_, 0, SEEK_SET);
+  }
+  int64_t Seek(int64_t distance, DWORD method) override {
+    if (fseek(f_, static_cast<long>(distance), method == kSeekCurrent ? SEEK_CUR : SEEK_SET) != 0)
+      return kNoPosition;
+    long pos = ftell(f_);
+    return pos < 0 ? kNoPosition : pos;
+  }
+  BOOL Read(void* buffer, DWORD count, DWORD* read) override {
+    size_t got = fread(buffer, 1, count, f_);
+    if (read) *read = static_cast<DWORD>(got);
+    return got == count || !ferror(f_);
+  }
+  int64_t GetSize() override { return size_; }
+
+ private:
+  FILE* f_;
+  int64_t size_ = 0;
+};
+
+bool IsHighSurrogate(WCHAR c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+// Copies up to cap - 1 units and terminates, never splitting a surrogate pair.
+void CopyUnits(const WCHAR* src, size_t n, WCHAR* dst, size_t cap) {
+  if (n > cap - 1) {
+    n = cap - 1;
+    if (n > 0 && IsHighSurrogate(src[n - 1])) --n;
+  }
+  memcpy(dst, src, n * sizeof(WCHAR));
+  dst[n] = 0;
+}
+
+// Bytes from the ANSI code page, up to the first zero byte.
+void AnsiToWide(const BYTE* src, size_t n, WCHAR* dst, size_t cap) {
+  const BYTE* zero = static_cast<const BYTE*>(memchr(src, 0, n));
+  if (zero) n = static_cast<size_t>(zero - src);
+  dst[0] = 0;
+  if (n == 0) return;
+  // Each byte gives at most one unit in both readings of the code page.
+  std::u16string wide(n, u'\0');
+  int got = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(src), static_cast<int>(n),
+                                wide.data(), static_cast<int>(n));
+  if (got > 0) CopyUnits(wide.data(), static_cast<size_t>(got), dst, cap);
+}
+
+// UTF-16 of n bytes (the last odd byte dropped), up to a zero unit.
+void Utf16ToWide(const BYTE* src, size_t n, bool big_endian, WCHAR* dst, size_t cap) {
+  size_t units = n / 2;
+  if (units > cap - 1) units = cap - 1;
+  size_t i = 0;
+  for (; i < units; ++i) {
+    WCHAR c = big_endian ? static_cast<WCHAR>((src[2 * i] << 8) | src[2 * i + 1])
+                         : static_cast<WCHAR>(src[2 * i] | (src[2 * i + 1] << 8));
+    if (c == 0) break;
+    dst[i] = c;
+  }
+  if (i == units && i == cap - 1 && i > 0 && IsHighSurrogate(dst[i - 1])) --i;
+  dst[i] = 0;
+}
+
+uint32_t Syncsafe32(const BYTE* p) {
+  return (static_cast<uint32_t>(p[0] & 0x7F) << 21) | ((p[1] & 0x7F) << 14) | ((p[2] & 0x7F) << 7) |
+         (p[3] & 0x7F);
+}
+uint32_t Big32(const BYTE* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (p[2] << 8) | p[3];
+}
+
+// The frames read into the record, by their version 2.2 and version 2.3/2.4 names.
+enum class Target { kTitle, kArtist, kAlbum, kTrack, kPicture };
+struct FrameName {
+  char v22[4];
+  char v23[5];
+  Target target;
+};
+constexpr FrameName kFrames[] = {
+    {"TT2", "TIT2", Target::kTitle}, {"TP1", "TPE1", Target::kArtist},  {"TAL", "TALB", Target::kAlbum},
+    {"TRK", "TRCK", Target::kTrack}, {"PIC", "APIC", Target::kPicture},
+};
+
+const FrameName* LookUpFrame(const BYTE* name, bool v22) {
+  for (const FrameName& f : kFrames)
+    if (v22 ? memcmp(name, f.v22, 3) == 0 : memcmp(name, f.v23, 4) == 0) return &f;
+  return nullptr;
+}
+
+WCHAR* TextField(MusicTags* tags, Target t) {
+  switch (t) {
+    case Target::kTitle:
+      return tags->title;
+    case Target::kArtist:
+      return tags->artist;
+    case Target::kAlbum:
+      return tags->album;
+    default:
+      return nullptr;
+  }
+}
+
+// The offset of the picture data behind the fields of a picture frame's body (encoding, image format or
+// MIME type, picture type, description), or n when the fields do not parse. *png tells the format.
+size_t PictureDataOffset(const BYTE* b, size_t n, bool v22, bool* png) {
+  *png = false;
+  if (n < 1) return n;
+  BYTE encoding = b[0];
+  size_t i = 1;
+  if (v22) {
+    if (n < 5) return n;
+    *png = (b[1] | 0x20) == 'p' && (b[2] | 0x20) == 'n' && (b[3] | 0x20) == 'g';
+    i = 4;
+  } else {
+    const BYTE* end = static_cast<const BYTE*>(memchr(b + 1, 0, n - 1));
+    if (!end) return n;
+    for (const BYTE* p = b + 1; p + 3 <= end; ++p)
+      if ((p[0] | 0x20) == 'p' && (p[1] | 0x20) == 'n' && (p[2] | 0x20) == 'g') *png = true;
+    i = static_cast<size_t>(end - b) + 1;
+  }
+  ++i;  // picture type
+  if (encoding == 1 || encoding == 2) {
+    for (; i + 1 < n; i += 2)
+      if (b[i] == 0 && b[i + 1] == 0) return i + 2;
+    return n;
+  }
+  const BYTE* end = i < n ? static_cast<const BYTE*>(memchr(b + i, 0, n - i)) : nullptr;
+  return end ? static_cast<size_t>(end - b) + 1 : n;
+}
+
+// The picture of a "PIC" or "APIC" frame body as it is to be written. A JPEG stored with ID3
+// unsynchronisation (its fourth byte 0x00) is restored unless fastAlbumPic asks for the bytes as stored.
+void ExtractPicture(const BYTE* b, size_t n, bool v22, BYTE fastAlbumPic, std::vector<BYTE>* out) {
+  out->clear();
+  bool png = false;
+  size_t from = PictureDataOffset(b, n, v22, &png);
+  if (from >= n) {
+    // Fields that do not parse: the picture starts after the MIME type's "/" (or anywhere in a PIC).
+    from = 0;
+    if (!v22) {
+      size_t slash = 0;
+      while (slash + 4 < n && b[slash] != '/') ++slash;
+      if (slash + 4 >= n) return;
+      png = memcmp(b + slash + 1, "png", 3) == 0;
+      from = slash + 4;
+    }
+  }
+  size_t start = from;
+  if (v22) {
+    while (start < n && b[start] != 0xFF && b[start] != 0x89) ++start;
+  } else {
+    BYTE first = png ? 0x89 : 0xFF;
+    while (start < n && b[start] != first) ++start;
+  }
+  if (start >= n) return;
+  if (!v22 && b[start] == 0xFF && start + 3 < n && b[start + 3] == 0x00 && !fastAlbumPic) {
+    out->reserve(n - start);
+    BYTE prev_stored = 0;
+    for (size_t i = start; i < n; ++i) {
+      BYTE c = b[i];
+      bool drop = prev_stored == 0xFF && c == 0x00;
+      prev_stored = c;
+      if (drop) continue;
+      bool end = !out->empty() && out->back() == 0xFF && c == 0xD9;
+      out->push_back(c);
+      if (end) break;
+    }
+    return;
+  }
+  out->assign(b + start, b + n);
+}
+
+void HandleFrame(const BYTE* name, const BYTE* body, size_t n, bool v22, MusicTags* tags, BYTE fastAlbumPic,
+                 bool wantPicture, Id3Result* result) {
+  const FrameName* frame = LookUpFrame(name, v22);
+  if (!frame) return;
+  if (frame->target == Target::kPicture) {
+    if (!wantPicture) return;
+    ExtractPicture(body, n, v22, fastAlbumPic, &result->pictureBytes);
+    result->picture = true;
+    return;
+  }
+  if (frame->target == Target::kTrack) {
+    WCHAR work[MUSIC_TAG_TEXT];
+    if (!DecodeId3Text(body, n, work, MUSIC_TAG_TEXT)) return;
+    if (WCHAR* slash = wcschr(work, u'/')) *slash = 0;
+    long track = WideToLong(work, nullptr, 10);
+    if (track < INT32_MIN || track > INT32_MAX) track = 0;
+    tags->track = static_cast<int32_t>(track);
+    if (work[0]) result->text = true;
+    return;
+  }
+  WCHAR* field = TextField(tags, frame->target);
+  if (DecodeId3Text(body, n, field, MUSIC_TAG_TEXT) && field[0]) result->text = true;
+}
+
+}  // namespace
+
+int DecodeId3Text(const BYTE* body, size_t length, WCHAR* dst, size_t capacity) {
+  if (!body || length < 1 || capacity < 1) return 0;
+  BYTE e = body[0];
+  const BYTE* text = body + 1;
+  size_t n = length - 1;
+  if (e == 0) {
+    AnsiToWide(text, n, dst, capacity);
+    return 1;
+  }
+  if (n >= 2 && text[0] == 0xFF && text[1] == 0xFE) {
+    Utf16ToWide(text + 2, n - 2, false, dst, capacity);
+    return 1;
+  }
+  if (n >= 2 && text[0] == 0xFE && text[1] == 0xFF) {
+    Utf16ToWide(text + 2, n - 2, true, dst, capacity);
+    return 1;
+  }
+  if (e == 1 && n < 2) {
+    // Too short for its byte-order mark.
+    dst[0] = 0;
+    return 1;
+  }
+  if (e == 2) {
+    Utf16ToWide(text, n, true, dst, capacity);
+    return 1;
+  }
+  if (e == 3) {
+    DecodeUtf8Text(text, n, dst, capacity);
+    return 1;
+  }
+  return 0;
+}
+
+size_t DecodeUtf8Text(const BYTE* s, size_t n, WCHAR* dst, size_t capacity) {
+  if (capacity < 1) return 0;
+  size_t out = 0, i = 0;
+  while (i < n && s[i] != 0 && out + 1 < capacity) {
+    BYTE c = s[i];
+    size_t extra = c < 0x80             ? 0
+                   : (c & 0xE0) == 0xC0 ? 1
+                   : (c & 0xF0) == 0xE0 ? 2
+                   : (c & 0xF8) == 0xF0 ? 3
+                                        : 4;
+    if (extra == 0) {
+      dst[out++] = c;
+      ++i;
+      continue;
+    }
+    if (extra == 4) {  // a continuation byte or 0xF8-0xFF where a character should begin
+      dst[out++] = 0xFFFD;
+      ++i;
+      continue;
+    }
+    if (i + extra >= n) break;  // the sequence runs past the input
+    uint32_t cp = c & (0x3F >> extra);
+    bool ok = true;
+    for (size_t k = 1; k <= extra; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    if (!ok) {
+      dst[out++] = 0xFFFD;
+      ++i;
+      continue;
+    }
+    i += 1 + extra;
+    if (cp >= 0x10000 && cp <= 0x10FFFF) {
+      if (out + 2 >= capacity) break;
+      cp -= 0x10000;
+      dst[out++] = static_cast<WCHAR>(0xD800 + (cp >> 10));
+      dst[out++] = static_cast<WCHAR>(0xDC00 + (cp & 0x3FF));
+    } else {
+      dst[out++] = cp > 0x10FFFF ? 0xFFFD : static_cast<WCHAR>(cp);
+    }
+  }
+  dst[out] = 0;
+  return out;
+}
+
+void AnsiTagToWide(const BYTE* field30, WCHAR* dst, size_t capacity) {
+  if (capacity < 1) return;
+  BYTE buf[31] = {};
+  memcpy(buf, field30, 30);
+  size_t n = 30;
+  while (n > 0 && buf[n - 1] == 0x20) buf[--n] = 0;
+  AnsiToWide(buf, n, dst, capacity < 31 ? capacity : 31);
+}
+
+int ParseId3v2Tag(const BYTE* tag, size_t held, MusicTags* tags, BYTE fastAlbumPic, bool wantPicture,
+                  Id3Result* result) {
+  if (held < 10 || memcmp(tag, "ID3", 3) != 0 || tag[3] > 4) return 0;
+  const int major = tag[3];
+  const bool v22 = major < 3;
+  const size_t header = v22 ? 6 : 10;
+  if (held < (v22 ? 16u : 20u)) return 0;
+  size_t size = Syncsafe32(tag + 6);
+  size_t pos = 10;
+  size_t end = 10 + (size < held - 10 ? size : held - 10);
+  // An extended header (versions 2.3 and 2.4) stands between the header and the frames.
+  if (!v22 && (tag[5] & 0x40) && end - pos >= 4) {
+    size_t ext = major == 3 ? static_cast<size_t>(Big32(tag + pos)) + 4 : Syncsafe32(tag + pos);
+    pos = ext <= end - pos ? pos + ext : end;
+  }
+  while (end - pos > header) {
+    const BYTE* f = tag + pos;
+    size_t c = v22 ? (static_cast<size_t>(f[3]) << 16) | (f[4] << 8) | f[5]
+                   : (major == 3 ? (Big32(f + 4) & 0x7FFFFFFFu) : Syncsafe32(f + 4));
+    size_t left = end - pos - header;
+    if (c == 0 || c > left) break;
+    HandleFrame(f, f + header, c, v22, tags, fastAlbumPic, wantPicture, result);
+    pos += header + c;
+  }
+  return 1;
+}
+
+int ParseId3v1Tag(const BYTE* b, size_t size, MusicTags* tags) {
+  if (size < kV1Bytes || memcmp(b, "TAG", 3) != 0) return 0;
+  int year = 0;
+  size_t i = 93;
+  while (i < 97 && (b[i] == ' ' || b[i] == '\t')) ++i;
+  for (; i < 97 && b[i] >= '0' && b[i] <= '9'; ++i) year = year * 10 + (b[i] - '0');
+  tags->year = year;
+  AnsiTagToWide(b + 63, tags->album, MUSIC_TAG_TEXT);
+  AnsiTagToWide(b + 33, tags->artist, MUSIC_TAG_TEXT);
+  AnsiTagToWide(b + 3, tags->title, MUSIC_TAG_TEXT);
+  if (b[125] == 0) tags->track = b[126];
+  return 1;
+}
+
+int ReadId3TagsFrom(ByteSource& source, MusicTags* tags, BYTE fastAlbumPic, bool wantPicture,
+                    Id3Result* result) {
+  *result = Id3Result{};
+  const int64_t file_size = source.GetSize();
+  int v2 = 0;
+  BYTE header[10];
+  DWORD got = 0;
+  if (source.Seek(0, kSeekBegin) == 0 && source.Read(header, sizeof header, &got) && got == sizeof header &&
+      memcmp(header, "ID3", 3) == 0 && header[3] <= 4) {
+    // The whole tag in one block; a tag that claims more than the file holds is not read.
+    uint64_t size = Syncsafe32(header + 6);
+    if (size + 10 <= static_cast<uint64_t>(file_size)) {
+      BYTE* tag = new (std::nothrow) BYTE[size + 10];
+      if (tag) {
+        memcpy(tag, header, 10);
+        if (source.Read(tag + 10, static_cast<DWORD>(size), &got) && got == size)
+          v2 = ParseId3v2Tag(tag, size + 10, tags, fastAlbumPic, wantPicture, result);
+        delete[] tag;
+      }
+    }
+  }
+  int v1 = 0;
+  if (!(v2 && result->text) && file_size >= static_cast<int64_t>(kV1Bytes)) {
+    BYTE block[kV1Bytes];
+    int64_t at = file_size - static_cast<int64_t>(kV1Bytes);
+    if (source.Seek(at, kSeekBegin) == at && source.Read(block, sizeof block, &got) && got == sizeof block)
+      v1 = ParseId3v1Tag(block, sizeof block, tags);
+  }
+  return v2 || v1;
+}
+
+int ReadId3Tags(const WCHAR* path, MusicTags* tags, BYTE fastAlbumPic, const WCHAR* picturePath) {
+  if (!path || !tags) return 0;
+  FILE* f = _wfopen(path, u"rb");
+  if (!f) return 0;
+  bool want_picture = picturePath && picturePath[0];
+  Id3Result result;
+  int found;
+  {
+    StreamSource source(f);
+    found = ReadId3TagsFrom(source, tags, fastAlbumPic, want_picture, &result);
+  }
+  fclose(f);
+  // The last picture frame of the tag, in one write; a file that cannot be created gets nothing.
+  if (want_picture && result.picture) {
+    if (FILE* out = _wfopen(picturePath, u"wb")) {
+      if (!result.pictureBytes.empty())
+        fwrite(result.pictureBytes.data(), 1, result.pictureBytes.size(), out);
+      fclose(out);
+    }
+  }
+  return found;
+}

@@ -1,0 +1,199 @@
+#include "musicinfo/mpeg_probe.h"
+
+#include <cstring>
+#include <new>
+
+#include "musicinfo/locked_file.h"
+
+namespace {
+
+// Bit rates in kbit/s by bit-rate index 1-14: MPEG-1 Layers I, II, III, then MPEG-2 (and 2.5) Layer I,
+// and Layers II and III.
+constexpr int kBitRates[5][15] = {
+    {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+    {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},
+    {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+};
+constexpr int kSampleRates[3] = {44100, 48000, 32000};
+
+uint32_t BigEndian32(const BYTE* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+
+bool SameStream(const MpegHeader& a, const MpegHeader& b) {
+  return a.version == b.version && a.layer == b.layer && a.sampleRate == b.sampleRate;
+}
+
+// Reads exactly 4 bytes at the source's position.
+bool Read4(ByteSource& source, BYTE* out) {
+  DWORD got = 0;
+  return source.Read(out, 4, &got) && got == 4;
+}
+
+// Reads and decodes the header at pos, TRUE when it is valid; false in *io_error when it cannot be read.
+bool HeaderAt(ByteSource& source, int64_t pos, MpegHeader* header, bool* io_error) {
+  BYTE b[4];
+  if (source.Seek(pos, kSeekBegin) != pos || !Read4(source, b)) {
+    *io_error = true;
+    return false;
+  }
+  return ReadMpegHeader(b, header);
+}
+
+// The "Xing"/"Info" or "VBRI" frame count of the frame at pos; 0 when there is none. False when the
+// place of the tag cannot be read.
+bool ReadVbrFrameCount(ByteSource& source, int64_t pos, const MpegHeader& h, uint32_t* frames) {
+  *frames = 0;
+  int side = h.version == 1 ? (h.channels == 2 ? 32 : 17) : (h.channels == 2 ? 17 : 9);
+  BYTE id[4], field[4];
+  if (source.Seek(pos + 4 + side, kSeekBegin) == kNoPosition || !Read4(source, id)) return false;
+  if (memcmp(id, "Xing", 4) == 0 || memcmp(id, "Info", 4) == 0) {
+    // Flags, then the frame count when bit 0 of the flags says it is there.
+    if (!Read4(source, field)) return false;
+    BYTE count[4];
+    if (!Read4(source, count)) return false;
+    if (field[3] & 1) *frames = BigEndian32(count);
+    return true;
+  }
+  // "VBRI" stands 32 bytes after the frame header whatever the frame's side information.
+  if (source.Seek(pos + 4 + 32, kSeekBegin) == kNoPosition) return true;
+  if (!Read4(source, id) || memcmp(id, "VBRI", 4) != 0) return true;
+  BYTE skip[10];
+  DWORD got = 0;
+  if (!source.Read(skip, sizeof skip, &got) || got != sizeof skip || !Read4(source, field)) return false;
+  *frames = BigEndian32(field);
+  return true;
+}
+
+}  // namespace
+
+BOOL DecodeMpegHeader(uint32_t word, MpegHeader* h) {
+  if ((word & 0xFFE00000u) != 0xFFE00000u) return FALSE;
+  uint32_t version_bits = (word >> 19) & 3;
+  uint32_t layer_bits = (word >> 17) & 3;
+  uint32_t rate_index = (word >> 12) & 15;
+  uint32_t freq_index = (word >> 10) & 3;
+  if (layer_bits == 0 || rate_index == 0 || rate_index == 15 || freq_index == 3) return FALSE;
+  int version = (version_bits & 2) ? ((version_bits & 1) ? 1 : 2) : 3;
+  int layer = 4 - static_cast<int>(layer_bits);
+  int row = version == 1 ? layer - 1 : (layer == 1 ? 3 : 4);
+  int kbps = kBitRates[row][rate_index];
+  int rate = kSampleRates[freq_index] >> (version - 1);
+  if (kbps == 0 || rate == 0) return FALSE;
+  int padding = (word >> 9) & 1;
+  MpegHeader out{};
+  out.version = version;
+  out.layer = layer;
+  out.channels = ((word >> 6) & 3) == 3 ? 1 : 2;
+  out.sampleRate = rate;
+  out.kbps = kbps;
+  if (layer == 1) {
+    out.frameBytes = (kbps * 12000 / rate + padding) * 4;
+    out.samplesPerFrame = 384;
+  } else if (layer == 3 && version != 1) {
+    out.frameBytes = kbps * 72000 / rate + padding;
+    out.samplesPerFrame = 576;
+  } else {
+    out.frameBytes = kbps * 144000 / rate + padding;
+    out.samplesPerFrame = 1152;
+  }
+  *h = out;
+  return TRUE;
+}
+
+BOOL ReadMpegHeader(const BYTE* bytes, MpegHeader* header) {
+  return DecodeMpegHeader(BigEndian32(bytes), header);
+}
+
+BOOL IsMpegAudioData(const BYTE* data, size_t size) {
+  if (size < 4) return FALSE;
+  if (memcmp(data, "ID3", 3) == 0) return TRUE;
+  if (memcmp(data, "RIFF", 4) == 0) {
+    if (size >= 12 && memcmp(data + 8, "RMP3", 4) == 0) return TRUE;
+    if (size >= 16 && memcmp(data + 8, "WAVE", 4) == 0 && memcmp(data + 12, "fmt ", 4) == 0 && size >= 22) {
+      unsigned tag = data[20] | (data[21] << 8);
+      return tag == 0x0055 || tag == 0x0050;
+    }
+    return FALSE;
+  }
+  for (size_t i = 0; i + 4 < size; ++i) {
+    MpegHeader first, second;
+    if (!ReadMpegHeader(data + i, &first)) continue;
+    size_t next = i + static_cast<size_t>(first.frameBytes);
+    if (next + 4 < size && ReadMpegHeader(data + next, &second) && SameStream(first, second)) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL IsMpegAudioFile(const WCHAR* path) {
+  LockedFile file;
+  if (!file.Open(path)) return FALSE;
+  static constexpr DWORD kSniffBytes = 4096;
+  BYTE* block = new (std::nothrow) BYTE[kSniffBytes];
+  if (!block) return FALSE;
+  DWORD got = 0;
+  BOOL yes = file.Read(block, kSniffBytes, &got) && IsMpegAudioData(block, got);
+  delete[] block;
+  return yes;
+}
+
+uint64_t Id3v2TagBytes(const BYTE* h, size_t size) {
+  if (size < 10 || memcmp(h, "ID3", 3) != 0 || h[3] > 4) return 0;
+  uint64_t body = (static_cast<uint64_t>(h[6] & 0x7F) << 21) | ((h[7] & 0x7F) << 14) | ((h[8] & 0x7F) << 7) |
+                  (h[9] & 0x7F);
+  // A version 2.4 tag with the footer flag has a 10-byte footer behind its body.
+  uint64_t footer = (h[3] == 4 && (h[5] & 0x10)) ? 10 : 0;
+  return 10 + body + footer;
+}
+
+BOOL ParseMpegStream(ByteSource& source, MpegStreamInfo* info) {
+  *info = MpegStreamInfo{};
+  int64_t size = source.GetSize();
+  // The audio starts after a leading ID3v2 tag: the scan starts there (a cover picture can hold
+  // plausible frame headers), and the tag's bytes are no audio.
+  BYTE head[10];
+  DWORD got = 0;
+  uint64_t tag_bytes = 0;
+  if (source.Seek(0, kSeekBegin) == 0 && source.Read(head, sizeof head, &got))
+    tag_bytes = Id3v2TagBytes(head, got);
+  if (tag_bytes > static_cast<uint64_t>(size)) tag_bytes = 0;
+  if (source.Seek(static_cast<int64_t>(tag_bytes), kSeekBegin) == kNoPosition) return FALSE;
+
+  int64_t pos = source.FindMpegSync();
+  MpegHeader first{};
+  for (;;) {
+    if (pos == kNoPosition) return FALSE;
+    bool io_error = false;
+    MpegHeader second;
+    if (HeaderAt(source, pos, &first, &io_error) &&
+        HeaderAt(source, pos + first.frameBytes, &second, &io_error) && SameStream(first, second))
+      break;
+    if (io_error) return FALSE;
+    if (source.Seek(pos + 1, kSeekBegin) == kNoPosition) return FALSE;
+    pos = source.FindMpegSync();
+  }
+
+  uint32_t frames = 0;
+  if (!ReadVbrFrameCount(source, pos, first, &frames)) return FALSE;
+  uint64_t audio = static_cast<uint64_t>(size) - tag_bytes;
+  info->header = first;
+  if (frames > 0) {
+    uint64_t length = static_cast<uint64_t>(first.samplesPerFrame) * frames;
+    info->length = length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length);
+    info->header.frameBytes = static_cast<int32_t>(audio / frames > INT32_MAX ? INT32_MAX : audio / frames);
+    uint64_t seconds = info->length / static_cast<uint32_t>(first.sampleRate);
+    // A stream shorter than a second takes its rate from the exact length.
+    uint64_t kbps = seconds > 0
+                        ? (audio * 8 / seconds + 500) / 1000
+                        : (audio * 8 * static_cast<uint64_t>(first.sampleRate) / info->length + 500) / 1000;
+    info->header.kbps = static_cast<int32_t>(kbps > INT32_MAX ? INT32_MAX : kbps);
+  } else {
+    uint64_t length = audio / static_cast<uint64_t>(first.frameBytes) * first.samplesPerFrame;
+    info->length = length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length);
+  }
+  source.Seek(0, kSeekBegin);
+  return TRUE;
+}
