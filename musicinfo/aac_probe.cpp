@@ -6,10 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "musicinfo/mp4_file.h"
-#include "platform/code_pages.h"
+#include "platform/files.h"
 #include "platform/wide_string.h"
 
 namespace {
@@ -62,13 +61,7 @@ struct AacStateHolder {
 };
 thread_local AacStateHolder g_aac;
 
-// not built yet: _wfopen of the file layer (device path to Linux path, looked up ignoring case).
-FILE* OpenStream(const WCHAR* path) {
-  std::string linux_path = WideToUtf8(path);
-  for (char& c : linux_path)
-    if (c == '\\') c = '/';
-  return fopen(linux_path.c_str(), "rb");
-}
+FILE* OpenStream(const WCHAR* path) { return _wfopen(path, u"rb"); }
 
 bool CopyPath(AacState& s, const WCHAR* path) {
   if (!path || wcsnlen(path, MAX_PATH) >= MAX_PATH) return false;

@@ -291,7 +291,8 @@ void Mp4ReadMvhd(Mp4Reader* reader, uint64_t) {
 
 void Mp4ReadMdhd(Mp4Reader* reader, uint64_t) {
   Mp4Track* track = reader->currentTrack;
-  if (Mp4ReadInt32(reader) == 1) {
+  // The version byte selects the layout: version 1 has 64-bit times and duration.
+  if ((Mp4ReadInt32(reader) >> 24) == 1) {
     Mp4ReadInt64(reader);
     Mp4ReadInt64(reader);
     track->timeScale = Mp4ReadInt32(reader);

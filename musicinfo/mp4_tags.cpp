@@ -4,21 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "musicinfo/aac_probe.h"
 #include "musicinfo/mp4_file.h"
-#include "platform/code_pages.h"
+#include "platform/files.h"
 
 namespace {
 
-// not built yet: _wfopen of the file layer (device path to Linux path, looked up ignoring case).
-FILE* OpenStream(const WCHAR* path) {
-  std::string linux_path = WideToUtf8(path);
-  for (char& c : linux_path)
-    if (c == '\\') c = '/';
-  return fopen(linux_path.c_str(), "rb");
-}
+FILE* OpenStream(const WCHAR* path) { return _wfopen(path, u"rb"); }
 
 int32_t ToInt32(const char* text) {
   const long v = strtol(text, nullptr, 10);
