@@ -1,0 +1,43 @@
+// The shell: starting programs and opening addresses with ShellExecuteExW.
+//
+// A device path to a program ("\opt\tarvo\tarvo settings.exe") names the Linux executable without
+// ".exe"; it is started detached with the parameters split as a command line, and the layer reaps it
+// when it ends. An address ("http://...", "https://...", "mailto:...") goes to xdg-open when that is
+// installed, else the call fails with ERROR_NO_ASSOCIATION; nothing else is ever handed to a shell.
+#pragma once
+
+#include "platform/types.h"
+#include "platform/window.h"
+
+#define SEE_MASK_NOCLOSEPROCESS 0x00000040u
+#define SEE_MASK_FLAG_NO_UI 0x00000400u
+#define SEE_MASK_NOASYNC 0x00000100u
+
+#ifndef ERROR_NO_ASSOCIATION
+#define ERROR_NO_ASSOCIATION 1155L
+#endif
+#define SE_ERR_FNF 2
+#define SE_ERR_NOASSOC 31
+
+struct SHELLEXECUTEINFOW {
+  DWORD cbSize;  // the size the caller knows (not 0)
+  ULONG fMask;
+  HWND hwnd;
+  const WCHAR* lpVerb;  // NULL or "open"
+  const WCHAR* lpFile;
+  const WCHAR* lpParameters;
+  const WCHAR* lpDirectory;  // the child's working folder (device path), or NULL
+  int nShow;
+  HINSTANCE hInstApp;  // > 32 on success, an SE_ERR_ code on failure
+  void* lpIDList;
+  const WCHAR* lpClass;
+  HKEY hkeyClass;
+  DWORD dwHotKey;
+  HANDLE hIcon;
+  HANDLE hProcess;  // with SEE_MASK_NOCLOSEPROCESS: the child's process handle (NULL for an address)
+};
+typedef SHELLEXECUTEINFOW SHELLEXECUTEINFO;
+typedef SHELLEXECUTEINFOW* LPSHELLEXECUTEINFOW;
+
+BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info);
+inline BOOL ShellExecuteEx(SHELLEXECUTEINFOW* info) { return ShellExecuteExW(info); }
