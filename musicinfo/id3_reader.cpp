@@ -300,7 +300,8 @@ void AnsiTagToWide(const BYTE* field30, WCHAR* dst, size_t capacity) {
   if (capacity < 1) return;
   BYTE buf[31] = {};
   memcpy(buf, field30, 30);
-  size_t n = 30;
+  // The text ends at the first zero byte; blanks that pad it are removed.
+  size_t n = strnlen(reinterpret_cast<const char*>(buf), 30);
   while (n > 0 && buf[n - 1] == 0x20) buf[--n] = 0;
   AnsiToWide(buf, n, dst, capacity < 31 ? capacity : 31);
 }
