@@ -1,0 +1,122 @@
+// MP4 metadata into the tag record: the text conversion, the number fields and the tagged fixture.
+#include "musicinfo/mp4_tags.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "musicinfo/mp4_file.h"
+#include "support/device_fixture.h"
+
+namespace {
+
+const std::string kFixtures = std::string(TARVO_SOURCE_DIR) + "/tests/fixtures/musicinfo/mp4/";
+
+TEST(Mp4TagText, Utf8ToUtf16) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::u16string wide;
+  } cases[] = {
+      {"two-byte character", "\xC3\xA9", u"\u00E9"},
+      {"three-byte character", "\xE2\x82\xAC!", u"\u20AC!"},
+      {"four-byte character becomes ?", "a\xF0\x9F\x8E\xB5z", u"a?z"},
+      {"broken sequence ends the text",
+       "AB\xC3\x41"
+       "CD",
+       u"AB"},
+      {"sequence cut by the end", "AB\xE2\x82", u"AB"},
+      {"stray continuation byte skipped",
+       "A\x80"
+       "B",
+       u"AB"},
+      {"0xFE and 0xFF skipped",
+       "A\xFE\xFF"
+       "B",
+       u"AB"},
+      {"overlong zero ends the text",
+       "A\xC0\x80"
+       "B",
+       u"A"},
+      {"300 ASCII bytes give 254 characters", std::string(300, 'x'), std::u16string(254, u'x')},
+  };
+  for (const Case& c : cases) {
+    WCHAR out[MUSIC_TAG_TEXT];
+    const int n = Mp4TextToWide(c.text.c_str(), out, MUSIC_TAG_TEXT);
+    EXPECT_EQ(std::u16string(out), c.wide) << c.what;
+    EXPECT_EQ(size_t(n), c.wide.size()) << c.what;
+  }
+}
+
+TEST(Mp4TagRecord, ItemsIntoFields) {
+  struct Case {
+    const char* date;
+    const char* track;
+    int32_t year;
+    int32_t number;
+  } cases[] = {
+      {"2009-05-12", "7", 2009, 7},
+      {"1999", "12", 1999, 12},
+      {"99", "x", 99, 0},
+      {"20091231", "99999999999", 2009, INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    Mp4Reader* reader = static_cast<Mp4Reader*>(calloc(1, sizeof(Mp4Reader)));
+    Mp4AddTag(&reader->tags, "title", "Song");
+    Mp4AddTag(&reader->tags, "date", c.date);
+    Mp4AddTag(&reader->tags, "track", c.track);
+    MusicTags tags;
+    memset(&tags, 0x5A, sizeof(tags));  // every field is zeroed first
+    EXPECT_EQ(ReadMp4Tags(reader, &tags), 1);
+    EXPECT_EQ(std::u16string(tags.title), u"Song");
+    EXPECT_EQ(tags.artist[0], 0);
+    EXPECT_EQ(tags.genre[0], 0);
+    EXPECT_EQ(tags.year, c.year) << c.date;
+    EXPECT_EQ(tags.track, c.number) << c.track;
+    Mp4Close(reader);
+  }
+}
+
+class Mp4TagFiles : public DeviceTest {
+ protected:
+  std::u16string Copy(const std::string& name, const std::string& bytes) {
+    const std::string path = device.scratch() + "/" + name;
+    WriteWholeFile(path, bytes);
+    return DevicePath(path);
+  }
+};
+
+TEST_F(Mp4TagFiles, TaggedFixtureMatchesTheReference) {
+  MusicTags tags = {};
+  ASSERT_EQ(ReadMp4TagsIfMp4(Copy("t.m4a", ReadWholeFile(kFixtures + "tagged.m4a")).c_str(), &tags), 1);
+  EXPECT_EQ(std::u16string(tags.title), u"Caf\u00E9 Song");
+  EXPECT_EQ(std::u16string(tags.artist), u"The Testers");
+  EXPECT_EQ(std::u16string(tags.album), u"Fixture Album");
+  EXPECT_EQ(std::u16string(tags.comment), u"made by make_fixtures.sh");
+  EXPECT_EQ(std::u16string(tags.genre), u"Jazz");
+  EXPECT_EQ(tags.year, 2009);
+  EXPECT_EQ(tags.track, 7);
+}
+
+TEST_F(Mp4TagFiles, OnlyFilesWithAFileTypeAtom) {
+  MusicTags tags = {};
+  EXPECT_EQ(ReadMp4TagsIfMp4(Copy("p.aac", ReadWholeFile(kFixtures + "plain.aac")).c_str(), &tags), 0);
+  EXPECT_EQ(ReadMp4TagsIfMp4(Copy("s.m4a",
+                                  "\0\0\0\x08"
+                                  "fty")
+                                 .c_str(),
+                             &tags),
+            0);
+  EXPECT_EQ(ReadMp4TagsIfMp4(DevicePath(device.scratch() + "/none.m4a").c_str(), &tags), 0);
+  // A file type atom without metadata still reads, and gives an empty record.
+  tags.track = 3;
+  EXPECT_EQ(ReadMp4TagsIfMp4(Copy("e.m4a", std::string("\0\0\0\x0C"
+                                                       "ftypM4A ",
+                                                       12))
+                                 .c_str(),
+                             &tags),
+            1);
+  EXPECT_EQ(tags.track, 0);
+}
+
+}  // namespace
