@@ -5,12 +5,17 @@
 
 static_assert(kSeekBegin == FILE_BEGIN && kSeekCurrent == FILE_CURRENT, "seek origins match the file layer");
 
-LockedFile::LockedFile() : handle(INVALID_HANDLE_VALUE), depth(0) {}
+LockedFile::LockedFile() : handle(INVALID_HANDLE_VALUE), lock{}, depth(0) {
+  InitializeCriticalSection(&lock);
+}
 
-LockedFile::~LockedFile() { Close(); }
+LockedFile::~LockedFile() {
+  Close();
+  DeleteCriticalSection(&lock);
+}
 
 void LockedFile::Enter() {
-  lock.lock();
+  EnterCriticalSection(&lock);
   ++depth;
 }
 
@@ -18,7 +23,7 @@ void LockedFile::Leave() {
   // Never leaves more often than it entered.
   if (depth > 0) {
     --depth;
-    lock.unlock();
+    LeaveCriticalSection(&lock);
   }
 }
 

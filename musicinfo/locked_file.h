@@ -2,9 +2,8 @@
 // recursive lock, so a frame-start scan can hold the lock across its own seeks and reads.
 #pragma once
 
-#include <mutex>
-
 #include "musicinfo/byte_source.h"
+#include "platform/sync.h"
 #include "platform/types.h"
 
 class LockedFile : public ByteSource {
@@ -27,7 +26,7 @@ class LockedFile : public ByteSource {
   void Leave() override;
 
   HANDLE handle;
-  std::recursive_mutex lock;
+  CRITICAL_SECTION lock;
   // Entries into lock not yet left; changed only while lock is held.
   int32_t depth;
 };
