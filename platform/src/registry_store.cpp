@@ -55,13 +55,16 @@ void ResetForDevice() {
   DropConnection();
 }
 
-// fork: the child forgets the parent's connection without closing it (closing could checkpoint or
-// remove the parent's journal); the lock is held across the fork so it is never copied mid-use.
-void ForkPrepare() { g_lock.lock(); }
+// fork: the connection is closed before the fork, so the child starts with none. A child must never
+// use its parent's connection, and SQLite's per-process lock bookkeeping that a copied connection
+// leaves behind would make a new connection in the child believe it holds locks it does not. (A
+// spawned program starts afresh; this costs only a reopen in the parent after a plain fork.)
+void ForkPrepare() {
+  g_lock.lock();
+  DropConnection();
+}
 void ForkParent() { g_lock.unlock(); }
 void ForkChild() {
-  g_db = nullptr;
-  g_path.clear();
   g_posts.clear();
   g_lock.unlock();
 }

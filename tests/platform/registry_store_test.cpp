@@ -16,6 +16,7 @@ const WCHAR kTarvo[] = u"Software\\Brenlo\\Tarvo";
 
 class RegistryStoreTest : public DeviceTest {
  protected:
+  void TearDown() override { SetRegistryBusyTimeout(5000); }  // the default, for the tests that follow
   std::string DatabasePath() const { return device.folder() + "/" REGISTRY_DATABASE_FILE; }
   // Closes this process's connection, so the file holds everything and can be tampered with.
   void Disconnect() { SetDeviceFolder(device.folder()); }
