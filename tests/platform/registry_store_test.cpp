@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/registry.h"
@@ -136,6 +138,30 @@ TEST_F(RegistryStoreTest, ProcessesWritingAtOnceLoseNothing) {
   DWORD d = 0;
   ASSERT_EQ(ERROR_SUCCESS, GetDword(u"P3_Dv", &d));
   EXPECT_EQ(3099u, d);
+}
+
+TEST_F(RegistryStoreTest, ThreadsOfOneProcessShareTheRegistry) {
+  constexpr int kThreads = 4, kWrites = 50;
+  std::vector<std::thread> threads;
+  std::vector<int> failures(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &failures] {
+      for (int i = 0; i < kWrites; ++i) {
+        std::u16string name = u"T" + std::u16string(1, u'0' + t) + u"_" + std::u16string(1, u'A' + i);
+        HKEY k = nullptr;
+        DWORD d = 0;
+        if (SetDword(name.c_str(), static_cast<DWORD>(i)) != ERROR_SUCCESS ||
+            GetDword(name.c_str(), &d) != ERROR_SUCCESS || d != static_cast<DWORD>(i))
+          ++failures[t];
+        // Handles of one thread stay valid while others open and close theirs.
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kTarvo, 0, 0, &k) != ERROR_SUCCESS ||
+            RegCloseKey(k) != ERROR_SUCCESS)
+          ++failures[t];
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(std::vector<int>(kThreads, 0), failures);
 }
 
 }  // namespace

@@ -17,8 +17,10 @@
 //   bytes; the rest of the buffer is untouched. The type is reported whenever a type cell is given and
 //   the value exists, also with ERROR_MORE_DATA. There is no type check: a value of another type and
 //   the same width reads as its bytes.
-// - RegDeleteKeyW removes the key with all its subkeys and values. Handles still open on a removed key
-//   fail with ERROR_KEY_DELETED.
+// - RegDeleteKeyW removes the named subkey with all its subkeys and values (an empty subkey is refused
+//   with ERROR_INVALID_PARAMETER: a root or the key of the handle itself is never removed). Handles
+//   still open on a removed key fail with ERROR_KEY_DELETED, also after a key of the same name is made
+//   again.
 // - Writes are committed when the call returns (a process crash loses nothing that was reported
 //   written); RegFlushKey also makes them durable against a power loss.
 // - A database that is corrupt or not a registry fails every call with ERROR_REGISTRY_CORRUPT; one that
@@ -34,9 +36,6 @@
 // Error codes of the registry that types.h does not define.
 #ifndef ERROR_INVALID_DATATYPE
 #define ERROR_INVALID_DATATYPE 1804L
-#endif
-#ifndef ERROR_BAD_PATHNAME
-#define ERROR_BAD_PATHNAME 161L
 #endif
 
 #ifndef HRESULT_FROM_WIN32
@@ -137,10 +136,11 @@ HRESULT RegistrySetString(HKEY key, LPCWSTR sub_key, LPCWSTR value_name, LPCWSTR
 // LESS_OR_EQUAL count a change of the masked value after which "masked value <op> TargetValue.dw"
 // holds (unsigned). CONTAINS, STARTS_WITH and ENDS_WITH take TargetValue.psz (copied when the watch is
 // made) and count a change of a REG_SZ value after which its text, compared without regard to case,
-// contains, starts or ends with it; for other values of another type ANYCHANGE counts every change of
-// type or bytes and the numeric comparisons never hold.
+// contains, starts or ends with it. When neither the old nor the new value is a 4-byte REG_DWORD,
+// ANYCHANGE counts every change of type or bytes and the numeric comparisons never hold.
 // Watches belong to the process that made them: a watch whose process has ended is ignored (and
-// removed); RegistryCloseNotification removes one of the calling process.
+// removed); RegistryCloseNotification removes one of the calling process (any other handle gives
+// HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE)).
 struct HREGNOTIFY__;
 typedef HREGNOTIFY__* HREGNOTIFY;
 
