@@ -13,23 +13,32 @@ namespace {
 
 struct Result {
   int code = -1;
-  std::string out;
+  std::string out, err;
 };
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  close(fd);
+  return text;
+}
 
 // Runs tarvo-device with the words given (no shell), in the test's device folder.
 Result RunTool(const std::vector<std::string>& words) {
   std::string tool = TARVO_PROGRAM_DIR "/tarvo-device";
-  int pipe_fds[2];
+  int pipe_fds[2], err_fds[2];
   Result r;
-  if (access(tool.c_str(), X_OK) != 0 || pipe(pipe_fds) != 0) {
+  if (access(tool.c_str(), X_OK) != 0 || pipe(pipe_fds) != 0 || pipe(err_fds) != 0) {
     ADD_FAILURE() << "tarvo-device is not built: " << tool;
     return r;
   }
   pid_t child = fork();
   if (child == 0) {
     dup2(pipe_fds[1], 1);
-    close(pipe_fds[0]);
-    close(pipe_fds[1]);
+    dup2(err_fds[1], 2);
+    for (int fd : {pipe_fds[0], pipe_fds[1], err_fds[0], err_fds[1]}) close(fd);
     std::vector<char*> argv{const_cast<char*>(tool.c_str())};
     for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
@@ -37,10 +46,9 @@ Result RunTool(const std::vector<std::string>& words) {
     _exit(127);
   }
   close(pipe_fds[1]);
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(pipe_fds[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
-  close(pipe_fds[0]);
+  close(err_fds[1]);
+  r.out = ReadAll(pipe_fds[0]);  // the messages are short: stderr cannot fill its pipe meanwhile
+  r.err = ReadAll(err_fds[0]);
   int status = 0;
   waitpid(child, &status, 0);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -95,6 +103,7 @@ TEST_F(RegistryToolTest, CommandsAndExitCodes) {
     Result r = RunTool(c.words);
     EXPECT_EQ(c.code, r.code);
     EXPECT_EQ(c.out, r.out);
+    EXPECT_EQ(c.code != 0, !r.err.empty()) << r.err;  // every failure says why
   }
 }
 
@@ -114,6 +123,18 @@ TEST_F(RegistryToolTest, ToolAndProgramsShareTheRegistry) {
   RegCloseKey(k);
   EXPECT_EQ("Song\n", RunTool({"reg", "get", "HKCU\\Software\\Brenlo\\Tarvo", "CurrentTitle"}).out);
   EXPECT_EQ("02\n", RunTool({"reg", "get", "HKCU\\Software\\Brenlo\\Tarvo", "AlbumLayout"}).out);
+}
+
+TEST_F(RegistryToolTest, AnUnreadableRegistryIsReportedAsSuch) {
+  WriteWholeFile(device.folder() + "/" REGISTRY_DATABASE_FILE, std::string(2048, 'x'));
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"reg", "get", "HKCU\\Software", "x"},
+                                                {"reg", "set", "HKCU\\Software", "x", "dword", "1"},
+                                                {"reg", "list", "HKLM"}}) {
+    Result r = RunTool(words);
+    EXPECT_EQ(3, r.code) << words[1];
+    EXPECT_NE(std::string::npos, r.err.find("corrupt")) << r.err;
+  }
+  EXPECT_EQ(std::string(2048, 'x'), ReadWholeFile(device.folder() + "/" REGISTRY_DATABASE_FILE));
 }
 
 }  // namespace
