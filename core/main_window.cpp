@@ -1,0 +1,55 @@
+// The main window procedure.
+#include "core/main_window.h"
+
+#include "core/debug_log.h"
+#include "core/player_settings.h"
+#include "core/player_state.h"
+#include "core/timer_ids.h"
+
+namespace {
+
+LRESULT OnCreate(HWND window) {
+  MainWindow = window;
+  OpenLog(&LogFile, u"tarvo.log");
+  if (!InitPlayer()) PostQuitMessage(0);
+  return 0;
+}
+
+void OnTimer(HWND window, UINT_PTR id) {
+  switch (id) {
+    case TIMER_RESTORE_SYSTEM_VOLUME:
+      KillTimer(window, id);
+      RestoreSystemVolume();
+      break;
+    case TIMER_EXIT:
+      KillTimer(window, id);
+      PostMessageW(MainWindow, WM_CLOSE, 0, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate(window);
+    case WM_CLOSE:
+    case WM_DESTROY:
+      ShutdownPlayer();
+      PostQuitMessage(0);
+      return 0;
+    case WM_TIMER:
+      OnTimer(window, wparam);
+      return 0;
+    case WM_PAINT:
+      ValidateRect(window, nullptr);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}

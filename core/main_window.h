@@ -1,0 +1,20 @@
+// The main window of the player: its procedure, the creation message that runs the main
+// initialisation, and the shutdown on closing.
+#pragma once
+
+#include "platform/types.h"
+#include "platform/window.h"
+
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Main initialisation inside WM_CREATE: 1 on success, 0 on failure.
+int InitPlayer();
+
+// Saves the state and hands everything back (WM_CLOSE, WM_DESTROY); runs once.
+void ShutdownPlayer();
+
+// Messages of the lock-screen program that the player posts with wParam = the main window.
+#define LOCK_SCREEN_WINDOW u"Pellox"
+#define LOCK_SCREEN_REGISTER 0x8032
+#define LOCK_SCREEN_UNREGISTER 0x8033
+#define SETTINGS_WINDOW u"TarvoSettings"

@@ -1,0 +1,3 @@
+#include "phone/phone_status.h"
+
+PhoneStatusRecord PhoneStatus = {};

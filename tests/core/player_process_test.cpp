@@ -1,0 +1,180 @@
+// The player program as a user starts it: single instance, closing by message, first-run settings,
+// registration switches. Each test runs copies of the programs in a program folder of its own.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/player_settings.h"
+#include "platform/code_pages.h"
+#include "platform/registry.h"
+#include "platform/window.h"
+#include "support/device_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+class PlayerProcessTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    program_dir_ = device.scratch() + "/program";
+    std::filesystem::create_directories(program_dir_);
+    for (const char* name : {"tarvo", "tarvo-device"})
+      std::filesystem::copy_file(std::string(TARVO_PROGRAM_DIR) + "/" + name, program_dir_ + "/" + name);
+    std::filesystem::create_directories(device.scratch() + "/Music");
+    setenv("XDG_MUSIC_DIR", (device.scratch() + "/Music").c_str(), 1);
+    setenv("TARVO_HEADLESS", "1", 1);
+  }
+
+  pid_t Start(const std::vector<std::string>& args, const std::string& stderr_file = "/dev/null") {
+    return Spawn(program_dir_ + "/tarvo", args, stderr_file);
+  }
+
+  static pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& stderr_file) {
+    std::vector<std::string> all = {program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, stderr_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+
+  // The exit code, or -1000 when the process is still running after timeout_ms.
+  static int WaitExit(pid_t pid, int timeout_ms) {
+    for (int waited = 0; waited <= timeout_ms; waited += 10) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -100;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1000;
+  }
+
+  static HWND WaitForPlayerWindow(int timeout_ms = 10000) {
+    for (int waited = 0; waited <= timeout_ms; waited += 20) {
+      if (HWND w = FindWindowW(u"Tarvo", u"Tarvo")) return w;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return nullptr;
+  }
+
+  // Closes the running player by message and returns its exit code.
+  static int Close(pid_t pid) {
+    HWND w = WaitForPlayerWindow();
+    EXPECT_NE(w, nullptr);
+    if (w) {
+      EXPECT_TRUE(PostMessageW(w, WM_CLOSE, 0, 0));
+    }
+    int code = WaitExit(pid, 10000);
+    if (code == -1000) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    return code;
+  }
+
+  std::u16string ReadLog() {
+    std::string bytes = ReadWholeFile(program_dir_ + "/tarvo.log");
+    if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
+        static_cast<unsigned char>(bytes[1]) != 0xFE)
+      return u"<no byte-order mark>";
+    return std::u16string(reinterpret_cast<const char16_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+  }
+
+  int RunDevice(const std::vector<std::string>& args) {
+    pid_t pid = Spawn(program_dir_ + "/tarvo-device", args, "/dev/null");
+    return WaitExit(pid, 10000);
+  }
+
+  std::string program_dir_;
+};
+
+std::vector<std::pair<std::string, std::string>> KeyDump() {
+  std::vector<std::pair<std::string, std::string>> values;
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, PLAYER_SETTINGS_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return values;
+  for (DWORD i = 0;; ++i) {
+    WCHAR name[256];
+    BYTE data[2048];
+    DWORD name_size = 256, type = 0, size = sizeof(data);
+    if (RegEnumValueW(key, i, name, &name_size, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
+    values.push_back(
+        {WideToUtf8(name), std::to_string(type) + ":" + std::string(reinterpret_cast<char*>(data), size)});
+  }
+  RegCloseKey(key);
+  return values;
+}
+
+TEST_F(PlayerProcessTest, ClosingByMessageEndsTheLogWithQuit) {
+  pid_t pid = Start({});
+  EXPECT_EQ(Close(pid), 0);
+  std::u16string log = ReadLog();
+  EXPECT_NE(log.find(u"\tTarvo 1.0\r\n"), std::u16string::npos);
+  ASSERT_GE(log.size(), 6u);
+  EXPECT_EQ(log.substr(log.size() - 7), u"\tquit\r\n");
+}
+
+TEST_F(PlayerProcessTest, TwoPlayersStartedTogetherLeaveOne) {
+  pid_t a = Start({});
+  pid_t b = Start({});
+  // One of them sees the other and ends with code 0; the other keeps running.
+  int code_a = -1000, code_b = -1000;
+  for (int i = 0; i < 1000 && code_a == -1000 && code_b == -1000; ++i) {
+    code_a = WaitExit(a, 0);
+    code_b = WaitExit(b, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE((code_a == 0) != (code_b == 0)) << code_a << " " << code_b;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  pid_t running = code_a == 0 ? b : a;
+  EXPECT_EQ(WaitExit(running, 0), -1000);
+  EXPECT_EQ(Close(running), 0);
+}
+
+TEST_F(PlayerProcessTest, RegistrationSwitchesEndAtOnce) {
+  for (const char* arg : {"-RegServer", "/unregserver", "-REGSERVER"}) {
+    EXPECT_EQ(WaitExit(Start({arg}), 10000), 0) << arg;
+    EXPECT_EQ(FindWindowW(u"Tarvo", u"Tarvo"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(program_dir_ + "/tarvo.log"));
+  }
+  // Without '-' or '/' the word is no switch: the player starts.
+  pid_t pid = Start({"RegServer"});
+  EXPECT_NE(WaitForPlayerWindow(), nullptr);
+  EXPECT_EQ(Close(pid), 0);
+}
+
+TEST_F(PlayerProcessTest, FirstRunWritesTheSettingsAndLaterRunsKeepThem) {
+  std::string err = device.scratch() + "/stderr.txt";
+  EXPECT_EQ(Close(Start({}, err)), 0);
+  EXPECT_NE(ReadWholeFile(err).find("DISCLAIMER"), std::string::npos);  // the notices, headless
+  auto first = KeyDump();
+  EXPECT_EQ(first.size(), 27u);
+
+  EXPECT_EQ(Close(Start({})), 0);
+  auto second = KeyDump();
+  EXPECT_EQ(Close(Start({})), 0);
+  EXPECT_EQ(KeyDump(), second);  // a further run writes nothing new
+
+  ASSERT_EQ(RunDevice({"reg", "delete", "HKCU\\Software\\Brenlo\\Tarvo", "OffLCD"}), 0);
+  EXPECT_EQ(KeyDump().size(), second.size() - 1);
+  EXPECT_EQ(Close(Start({})), 0);
+  EXPECT_EQ(KeyDump(), second);  // the deleted value is back with its default
+}
+
+}  // namespace
