@@ -1,4 +1,4 @@
-// The MPEG audio probe over arbitrary bytes: the content sniff, the frame-start scan and the parse.
+// The MPEG audio probe over arbitrary bytes: the content sniff and the parse.
 #include "musicinfo/mpeg_probe.h"
 
 #include <cstddef>
@@ -11,8 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemorySource source(data, size);
   MpegStreamInfo info;
   if (ParseMpegStream(source, &info) && info.header.sampleRate <= 0) __builtin_trap();
-  source.Seek(0, kSeekBegin);
-  source.FindMpegSync();
   if (size >= 4) {
     MpegHeader header;
     ReadMpegHeader(data, &header);

@@ -1,6 +1,6 @@
 // Random-access byte input under the MPEG and WAVE probes: an open file (LockedFile) or a block of
 // memory (MemorySource, for tests and fuzzing). Positions are 64-bit; kNoPosition (INT64_MAX) is the
-// "no position" answer of a closed source and of a frame-start scan that finds nothing.
+// "no position" answer of a closed source and of a search that finds nothing.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +24,6 @@ class ByteSource {
   // Holds the source for a sequence of calls (a file's lock); nests on one thread.
   virtual void Enter() {}
   virtual void Leave() {}
-
-  // The position of the next plausible MPEG frame start at or after the current position, with the
-  // source positioned there; kNoPosition at the end. Reads 512-byte blocks and carries 3 bytes over.
-  int64_t FindMpegSync();
 };
 
 // A source over bytes that the caller keeps alive.

@@ -33,14 +33,76 @@ bool Read4(ByteSource& source, BYTE* out) {
   return source.Read(out, 4, &got) && got == 4;
 }
 
-// Reads and decodes the header at pos, TRUE when it is valid; false in *io_error when it cannot be read.
-bool HeaderAt(ByteSource& source, int64_t pos, MpegHeader* header, bool* io_error) {
-  BYTE b[4];
-  if (source.Seek(pos, kSeekBegin) != pos || !Read4(source, b)) {
-    *io_error = true;
-    return false;
+// Sync, layer not reserved, bit-rate index neither "free" nor "bad", sample-rate index not reserved:
+// the test of the frame-start scan.
+bool IsPlausibleFrameStart(const BYTE* p) {
+  return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0 && (p[1] & 0x06) != 0 && (p[2] & 0xF0) != 0xF0 &&
+         (p[2] & 0xF0) != 0x00 && (p[2] & 0x0C) != 0x0C;
+}
+
+// A read-ahead window over the source for the search of the first frame pair, so that each candidate
+// costs no reads of its own: a file full of plausible but inconsistent headers is searched in one pass.
+class Window {
+ public:
+  explicit Window(ByteSource& source) : source_(source), bytes_(new (std::nothrow) BYTE[kBytes]) {}
+  ~Window() { delete[] bytes_; }
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  bool ok() const { return bytes_ != nullptr; }
+
+  // The n bytes at pos, or null when the source ends before them.
+  const BYTE* At(int64_t pos, size_t n) {
+    if (pos < base_ || pos + static_cast<int64_t>(n) > base_ + held_) Fill(pos);
+    if (pos < base_ || pos + static_cast<int64_t>(n) > base_ + held_) return nullptr;
+    return bytes_ + (pos - base_);
   }
-  return ReadMpegHeader(b, header);
+  // Keeps a frame's length ahead of pos in the window, so the check of the next header reads nothing.
+  void KeepAhead(int64_t pos) {
+    if (!at_end_ && pos + kAhead > base_ + held_) Fill(pos);
+  }
+
+ private:
+  static constexpr DWORD kBytes = 64 * 1024;
+  static constexpr int64_t kAhead = 4096;  // more than the longest frame (2881 bytes)
+
+  void Fill(int64_t pos) {
+    base_ = pos;
+    held_ = 0;
+    DWORD got = 0;
+    if (source_.Seek(pos, kSeekBegin) == pos && source_.Read(bytes_, kBytes, &got)) held_ = got;
+    at_end_ = held_ < kBytes;
+  }
+
+  ByteSource& source_;
+  BYTE* bytes_;
+  int64_t base_ = 0;
+  int64_t held_ = 0;
+  bool at_end_ = false;
+};
+
+// The first frame start at or after pos whose header and the header one frame further decode to the
+// same stream; kNoPosition when the scan reaches the end, or when the second header cannot be read.
+int64_t FindFramePair(ByteSource& source, int64_t pos, MpegHeader* first) {
+  Window window(source);
+  if (!window.ok()) return kNoPosition;
+  // The file's lock is held for the whole search.
+  source.Enter();
+  int64_t found = kNoPosition;
+  for (;; ++pos) {
+    window.KeepAhead(pos);
+    const BYTE* p = window.At(pos, 4);
+    if (!p) break;
+    if (!IsPlausibleFrameStart(p) || !ReadMpegHeader(p, first)) continue;
+    const BYTE* q = window.At(pos + first->frameBytes, 4);
+    if (!q) break;
+    MpegHeader second;
+    if (ReadMpegHeader(q, &second) && SameStream(*first, second)) {
+      found = pos;
+      break;
+    }
+  }
+  source.Leave();
+  return found;
 }
 
 // The "Xing"/"Info" or "VBRI" frame count of the frame at pos; 0 when there is none. False when the
@@ -160,21 +222,9 @@ BOOL ParseMpegStream(ByteSource& source, MpegStreamInfo* info) {
   if (source.Seek(0, kSeekBegin) == 0 && source.Read(head, sizeof head, &got))
     tag_bytes = Id3v2TagBytes(head, got);
   if (tag_bytes > static_cast<uint64_t>(size)) tag_bytes = 0;
-  if (source.Seek(static_cast<int64_t>(tag_bytes), kSeekBegin) == kNoPosition) return FALSE;
-
-  int64_t pos = source.FindMpegSync();
   MpegHeader first{};
-  for (;;) {
-    if (pos == kNoPosition) return FALSE;
-    bool io_error = false;
-    MpegHeader second;
-    if (HeaderAt(source, pos, &first, &io_error) &&
-        HeaderAt(source, pos + first.frameBytes, &second, &io_error) && SameStream(first, second))
-      break;
-    if (io_error) return FALSE;
-    if (source.Seek(pos + 1, kSeekBegin) == kNoPosition) return FALSE;
-    pos = source.FindMpegSync();
-  }
+  int64_t pos = FindFramePair(source, static_cast<int64_t>(tag_bytes), &first);
+  if (pos == kNoPosition) return FALSE;
 
   uint32_t frames = 0;
   if (!ReadVbrFrameCount(source, pos, first, &frames)) return FALSE;

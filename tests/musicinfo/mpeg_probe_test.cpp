@@ -131,17 +131,36 @@ TEST(MpegSniffTest, Signatures) {
         << c.bytes.size();
 }
 
-TEST(MpegSyncTest, FindsStartAcrossBlocksAndStopsAtEnd) {
-  // A frame start whose first byte is the last byte of the first 512-byte block.
-  std::string bytes(511, '\0');
-  bytes += Frames(kMpeg1L3_128_44, 1);
-  MemorySource source(bytes.data(), bytes.size());
-  EXPECT_EQ(source.FindMpegSync(), 511);
-  EXPECT_EQ(source.Seek(0, kSeekCurrent), 511);
+// Counts the reads that reach the bytes.
+class CountingSource : public MemorySource {
+ public:
+  using MemorySource::MemorySource;
+  BOOL Read(void* buffer, DWORD count, DWORD* read) override {
+    ++reads;
+    return MemorySource::Read(buffer, count, read);
+  }
+  int reads = 0;
+};
 
-  std::string none(5000, '\x11');
-  MemorySource empty(none.data(), none.size());
-  EXPECT_EQ(empty.FindMpegSync(), kNoPosition);
+TEST(MpegParseTest, FrameStartsAnywhere) {
+  // A first frame that straddles the search's 64 KB read-ahead, or whose first byte ends a 512-byte block.
+  for (size_t junk : {size_t{511}, size_t{65535}, size_t{65534 - 417}}) {
+    std::string bytes = Frames(kMpeg1L3_128_44, 3, std::string(junk, '\0'));
+    MpegStreamInfo info;
+    ASSERT_TRUE(Parse(bytes, &info)) << junk;
+    EXPECT_EQ(info.header.frameBytes, 417) << junk;
+    EXPECT_EQ(info.length, (junk + 3 * 417) / 417 * 1152) << junk;
+  }
+}
+
+TEST(MpegParseTest, InconsistentHeadersCostOnePass) {
+  // 4 MB of plausible headers whose successors never match: the search reads the file about once.
+  std::string bytes;
+  for (int i = 0; i < (1 << 20); ++i) bytes += "\xFF\xFB\x90\x64"s;
+  CountingSource source(bytes.data(), bytes.size());
+  MpegStreamInfo info;
+  EXPECT_FALSE(ParseMpegStream(source, &info));
+  EXPECT_LT(source.reads, 200);
 }
 
 TEST(MpegParseTest, ConstantBitRateFromFileSize) {
