@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "musicinfo/mp4_file.h"
+#include "musicinfo/music_info.h"
 #include "support/device_fixture.h"
 
 namespace {
@@ -117,6 +118,23 @@ TEST_F(Mp4TagFiles, OnlyFilesWithAFileTypeAtom) {
                              &tags),
             1);
   EXPECT_EQ(tags.track, 0);
+}
+
+TEST_F(Mp4TagFiles, MediaInfoObjectTakesMp4TagsAndNoPicture) {
+  const std::u16string song = Copy("song.m4a", ReadWholeFile(kFixtures + "tagged.m4a"));
+  const std::string picture = device.scratch() + "/cover.jpg";
+  MusicInfo info;
+  ASSERT_TRUE(info.Open(song.c_str()));
+  EXPECT_EQ(info.type, uint32_t(MUSIC_TYPE_AAC));
+  EXPECT_EQ(info.GetDuration(), 4u);
+  MusicTags tags = {};
+  EXPECT_NE(info.GetTags(&tags, 0, DevicePath(picture).c_str()), 0);
+  EXPECT_EQ(std::u16string(tags.title), u"Caf\u00E9 Song");
+  EXPECT_EQ(tags.track, 7);
+  info.Close();
+  FILE* written = fopen(picture.c_str(), "rb");
+  EXPECT_EQ(written, nullptr);  // the cover of an MP4 file is not written out
+  if (written) fclose(written);
 }
 
 }  // namespace
