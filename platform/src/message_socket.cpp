@@ -59,13 +59,17 @@ void ForkChild() {
   r.lock.unlock();
 }
 
-std::string SocketName(int32_t pid) {
+}  // namespace
+
+std::string WindowSocketName(int32_t pid) {
   uint64_t hash = 1469598103934665603ull;
   for (unsigned char c : DeviceFolder()) hash = (hash ^ c) * 1099511628211ull;
   char buf[64];
   std::snprintf(buf, sizeof buf, "tarvo-windows-%016llx-%d", static_cast<unsigned long long>(hash), pid);
   return buf;
 }
+
+namespace {
 
 socklen_t MakeAddress(const std::string& name, sockaddr_un* address) {
   std::memset(address, 0, sizeof *address);
@@ -200,7 +204,7 @@ void ReceiverLoop() {
 
 // Binds the current device folder's socket when the bound one has another name. Call with r.lock.
 void RebindLocked(Receiver& r) {
-  std::string name = SocketName(static_cast<int32_t>(getpid()));
+  std::string name = WindowSocketName(static_cast<int32_t>(getpid()));
   if (r.fd >= 0 && r.name == name) return;
   int fd = BindSocket(name);
   if (r.fd >= 0) r.retired.push_back(r.fd);
@@ -244,7 +248,7 @@ bool SendWindowDatagram(int32_t pid, uint32_t kind, uint64_t hwnd, UINT message,
   d.wparam = wparam;
   d.lparam = lparam;
   sockaddr_un address;
-  socklen_t length = MakeAddress(SocketName(pid), &address);
+  socklen_t length = MakeAddress(WindowSocketName(pid), &address);
   Receiver& r = R();
   std::lock_guard<std::mutex> g(r.lock);
   if (r.send_fd < 0) r.send_fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

@@ -64,6 +64,10 @@ enum WindowDatagramKind : uint32_t {
 
 constexpr uint32_t kWindowDatagramMagic = 0x54574D31;  // "TWM1"
 
+// The abstract-namespace name (without its leading NUL) of the socket on which a process of this
+// device receives its datagrams.
+std::string WindowSocketName(int32_t pid);
+
 // Checks the size, the magic and the kind of a received datagram and copies it out.
 bool DecodeWindowDatagram(const void* bytes, size_t size, WindowDatagram* datagram);
 
