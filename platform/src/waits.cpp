@@ -126,3 +126,10 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, 
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
   return WaitForMultipleObjects(1, &object, FALSE, milliseconds);
 }
+
+DWORD WaitingThreadCount(HANDLE handle) {
+  std::shared_ptr<KernelObject> object = FindAnyHandle(handle);
+  if (!object || !IsWaitable(object->kind)) return 0;
+  std::lock_guard<std::mutex> g(SyncLock());
+  return static_cast<DWORD>(static_cast<WaitableObject*>(object.get())->state->waiters.size());
+}

@@ -68,6 +68,10 @@ DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
 // wait_all TRUE: waits until all are signalled at once (pulses do not count there).
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL wait_all, DWORD milliseconds);
 
+// How many threads are waiting on the object now (for tests that must know a thread has begun to
+// wait before they pulse). 0 for handles that are not waitable.
+DWORD WaitingThreadCount(HANDLE object);
+
 // Critical sections: recursive for their owner. The record must be initialised before use and deleted
 // after; it must not be copied.
 struct CRITICAL_SECTION {
