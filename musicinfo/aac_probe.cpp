@@ -221,8 +221,13 @@ uint32_t AacReadCallback(void* file, void* buffer, uint32_t length) {
 
 uint32_t AacSeekCallback(void* file, uint64_t position) {
   // The whole 64-bit position: cutting it to 32 bits would land inside the wrong atom of a large file.
-  if (position > static_cast<uint64_t>(INT64_MAX)) return static_cast<uint32_t>(-1);
-  return static_cast<uint32_t>(fseeko(static_cast<FILE*>(file), static_cast<off_t>(position), SEEK_SET));
+  // A position past what the stream can address leaves it at its end, so the next read finds nothing.
+  FILE* stream = static_cast<FILE*>(file);
+  if (position > static_cast<uint64_t>(INT64_MAX)) {
+    fseeko(stream, 0, SEEK_END);
+    return static_cast<uint32_t>(-1);
+  }
+  return static_cast<uint32_t>(fseeko(stream, static_cast<off_t>(position), SEEK_SET));
 }
 
 int32_t Mp4DurationToMs(uint64_t duration, uint32_t time_scale) {

@@ -179,6 +179,12 @@ TEST_F(AacProbe, DamagedMp4FilesFailCleanly) {
     }
     ProbeAacFile(path.c_str(), &ms);
   }
+  // A media data atom whose 64-bit size points past anything a file can hold hides the movie atom.
+  const size_t mdat = m4a.find("mdat") - 4;
+  std::string wide =
+      m4a.substr(0, mdat) + std::string("\0\0\0\x01mdat\x80\0\0\0\0\0\0\x10", 16) + m4a.substr(mdat + 8);
+  EXPECT_EQ(OpenMp4Info(Write("wide.m4a", wide).c_str()), -1);
+
   const size_t esds = m4a.find("esds");
   for (size_t at = esds - 40; at < esds + 50; ++at) {
     for (char value : {'\x00', '\x7F', '\xFF'}) {
