@@ -1,13 +1,14 @@
 // Fuzz target for the raw image file reader: the input is written to a file and loaded into an image
 // that already holds a picture with an alpha plane. A successful load must leave a consistent image;
 // a failed one must leave it untouched or empty.
+#include "gfx/raw_image.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "gfx/image.h"
-#include "gfx/raw_image.h"
 #include "platform/files.h"
 
 namespace {

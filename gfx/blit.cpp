@@ -21,10 +21,17 @@ bool ScreenRule(const GfxImage* image, uint32_t mode, uint32_t alpha, Rule* rule
     return true;
   }
   switch (mode) {
-    case SRCCOPY: *rule = Rule::Copy; return true;
-    case BLEND_ALPHA: *rule = alpha >= GFX_ALPHA_OPAQUE ? Rule::Copy : Rule::Blend; return true;
-    case BLEND_TRANSPARENT: *rule = alpha >= GFX_ALPHA_OPAQUE ? Rule::KeyCopy : Rule::KeyBlend; return true;
-    default: return false;
+    case SRCCOPY:
+      *rule = Rule::Copy;
+      return true;
+    case BLEND_ALPHA:
+      *rule = alpha >= GFX_ALPHA_OPAQUE ? Rule::Copy : Rule::Blend;
+      return true;
+    case BLEND_TRANSPARENT:
+      *rule = alpha >= GFX_ALPHA_OPAQUE ? Rule::KeyCopy : Rule::KeyBlend;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -59,11 +66,11 @@ int DrawImage(const GfxImage* image, GfxDisplay* display, int32_t x, int32_t y, 
   if (cols <= 0 || rows <= 0) return 1;
 
   const RunContext c = MakeContext(display, alpha, image->pixels[0]);
-  const BlitRunFn run = RunFor(rule);
+  const ptrdiff_t lx = display->logical_x_step / 2, ly = display->logical_y_step / 2;
+  const BlitRunFn run = RunFor(rule, !display->axes_swapped && lx == 1);
   const ptrdiff_t w = image->width;
   const uint16_t* src = image->pixels + sy * w + sx;
   const uint8_t* sa = HasAlphaPlane(image) ? image->alpha + sy * w + sx : nullptr;
-  const ptrdiff_t lx = display->logical_x_step / 2, ly = display->logical_y_step / 2;
   uint16_t* dst = LogicalPixel(display, static_cast<int32_t>(dx), static_cast<int32_t>(dy));
   if (!display->axes_swapped) {
     for (int64_t r = 0; r < rows; ++r, dst += ly, src += w, sa += sa ? w : 0)
@@ -100,7 +107,7 @@ int DrawImageColumn(const GfxImage* image, GfxDisplay* display, int32_t x, int32
   if (cols <= 0 || rows <= 0) return 1;
 
   const RunContext c = MakeContext(display, alpha, image->pixels[0]);
-  const BlitRunFn run = RunFor(rule);
+  const BlitRunFn run = RunFor(rule, false);
   const ptrdiff_t w = image->width;
   const uint16_t* src = image->pixels + first_row * w + source_column;
   const uint8_t* sa = HasAlphaPlane(image) ? image->alpha + first_row * w + source_column : nullptr;
@@ -111,16 +118,18 @@ int DrawImageColumn(const GfxImage* image, GfxDisplay* display, int32_t x, int32
     for (int64_t r = 0; r < rows; ++r, dst += ly, src += w, sa += sa ? w : 0)
       run(dst, lx, nullptr, src, sa, 0, static_cast<int32_t>(cols), c);
   } else {
-    for (int64_t k = 0; k < cols; ++k, dst += lx) run(dst, ly, nullptr, src, sa, w, static_cast<int32_t>(rows), c);
+    for (int64_t k = 0; k < cols; ++k, dst += lx)
+      run(dst, ly, nullptr, src, sa, w, static_cast<int32_t>(rows), c);
   }
   return 1;
 }
 
 int DrawImageToImage(GfxImage* destination, const GfxDisplay* display, const GfxImage* source, int32_t x,
-                     int32_t y, int32_t width, int32_t height, int32_t source_x, int32_t source_y, uint32_t mode,
-                     BYTE alpha) {
+                     int32_t y, int32_t width, int32_t height, int32_t source_x, int32_t source_y,
+                     uint32_t mode, BYTE alpha) {
   if (!destination->pixels) return 0;
-  if (!source->pixels || source_x < 0 || source_y < 0 || source_x >= source->width || source_y >= source->height)
+  if (!source->pixels || source_x < 0 || source_y < 0 || source_x >= source->width ||
+      source_y >= source->height)
     return 1;
 
   const bool dst_plane = HasAlphaPlane(destination), src_plane = HasAlphaPlane(source);
@@ -132,10 +141,17 @@ int DrawImageToImage(GfxImage* destination, const GfxDisplay* display, const Gfx
     rule = mode == SRCCOPY ? Rule::ToPlaneCopy : Rule::ToPlaneKey;
   } else {
     switch (mode) {
-      case SRCCOPY: rule = Rule::Copy; break;
-      case BLEND_ALPHA: rule = a >= GFX_ALPHA_OPAQUE ? Rule::Copy : Rule::Blend; break;
-      case BLEND_TRANSPARENT: rule = a >= GFX_ALPHA_OPAQUE ? Rule::KeyCopy : Rule::KeyBlend; break;
-      default: return 1;
+      case SRCCOPY:
+        rule = Rule::Copy;
+        break;
+      case BLEND_ALPHA:
+        rule = a >= GFX_ALPHA_OPAQUE ? Rule::Copy : Rule::Blend;
+        break;
+      case BLEND_TRANSPARENT:
+        rule = a >= GFX_ALPHA_OPAQUE ? Rule::KeyCopy : Rule::KeyBlend;
+        break;
+      default:
+        return 1;
     }
   }
 
@@ -159,7 +175,7 @@ int DrawImageToImage(GfxImage* destination, const GfxDisplay* display, const Gfx
   if (cols <= 0 || rows <= 0) return 1;
 
   const RunContext c = MakeContext(display, a, key);
-  const BlitRunFn run = RunFor(rule);
+  const BlitRunFn run = RunFor(rule, destination != source);
   const uint16_t* src = source->pixels + sy * sw + sx;
   const uint8_t* sa = src_plane ? source->alpha + sy * sw + sx : nullptr;
   uint16_t* dst = destination->pixels + dy * dw + dx;
@@ -175,13 +191,15 @@ int DrawScreenImage(const GfxImage* image, GfxDisplay* display, BYTE brightness)
     std::memset(display->back_buffer, 0, display->back_buffer_bytes);
     return 0;
   }
-  const int64_t count = std::min<int64_t>(static_cast<int64_t>(image->width) * image->height, display->pixel_count);
+  const int64_t count =
+      std::min<int64_t>(static_cast<int64_t>(image->width) * image->height, display->pixel_count);
   if (count <= 0) return 1;
   if (brightness >= GFX_ALPHA_OPAQUE) {
     std::memcpy(display->back_buffer, image->pixels, static_cast<size_t>(count) * 2);
   } else {
     const uint32_t shift = display->fold_shift, mask = display->blend_mask;
-    for (int64_t i = 0; i < count; ++i) display->back_buffer[i] = GfxDarken(image->pixels[i], brightness, shift, mask);
+    for (int64_t i = 0; i < count; ++i)
+      display->back_buffer[i] = GfxDarken(image->pixels[i], brightness, shift, mask);
   }
   return 1;
 }

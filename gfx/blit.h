@@ -34,8 +34,8 @@ int DrawImageColumn(const GfxImage* image, GfxDisplay* display, int32_t x, int32
 // The source rectangle composed onto the destination at (x, y) in image coordinates; also writes the
 // destination's alpha plane when it has one. Width or height 0 means the source's full size.
 int DrawImageToImage(GfxImage* destination, const GfxDisplay* display, const GfxImage* source, int32_t x,
-                     int32_t y, int32_t width, int32_t height, int32_t source_x, int32_t source_y, uint32_t mode,
-                     BYTE alpha);
+                     int32_t y, int32_t width, int32_t height, int32_t source_x, int32_t source_y,
+                     uint32_t mode, BYTE alpha);
 
 // A snapshot of the back buffer copied back into it in memory order at brightness n/32, at most the
 // back buffer's size. An image without pixels clears the back buffer to 0 and returns 0.

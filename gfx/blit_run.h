@@ -9,6 +9,14 @@
 
 #include "gfx/pixel.h"
 
+// GCC's default cost model at -O2 leaves these loops scalar; the dense runs gain two to five times when
+// it may vectorise them with a scalar tail. Clang vectorises them as they stand.
+#if defined(__GNUC__) && !defined(__clang__)
+#define GFX_VECTORIZE [[gnu::optimize("-fvect-cost-model=dynamic")]]
+#else
+#define GFX_VECTORIZE
+#endif
+
 namespace gfx_internal {
 
 enum class Rule {
@@ -30,43 +38,57 @@ struct RunContext {
   uint32_t mask;
 };
 
-template <Rule R>
-void BlitRun(uint16_t* d, ptrdiff_t dstep, uint8_t* da, const uint16_t* s, const uint8_t* sa, ptrdiff_t sstep,
-             int32_t n, const RunContext& c) {
+// One run. With kDense both steps are 1 and source and destination do not overlap, so the compiler
+// may vectorise: skipped pixels are then written back unchanged rather than branched around.
+template <Rule R, bool kDense>
+GFX_VECTORIZE void BlitRunImpl(uint16_t* __restrict d_arg, ptrdiff_t dstep, uint8_t* da,
+                               const uint16_t* __restrict s_arg, const uint8_t* sa, ptrdiff_t sstep,
+                               int32_t n, const RunContext& c) {
   constexpr bool kReadsPlane = R == Rule::Plane || R == Rule::PlaneKey || R == Rule::PlanesBoth;
   constexpr bool kWritesPlane = R == Rule::PlanesBoth || R == Rule::ToPlaneCopy || R == Rule::ToPlaneKey;
-  if constexpr (R == Rule::Copy) {
-    if (dstep == 1 && sstep == 1) {
+  uint16_t* d = d_arg;
+  const uint16_t* s = s_arg;
+  if constexpr (kDense) {
+    dstep = 1;
+    sstep = 1;
+    if constexpr (R == Rule::Copy) {
       std::memcpy(d, s, static_cast<size_t>(n) * 2);
       return;
     }
   }
   const ptrdiff_t sa_step = kReadsPlane ? sstep : 0;
   const ptrdiff_t da_step = kWritesPlane ? dstep : 0;
+  const uint32_t alpha = c.alpha, shift = c.shift, mask = c.mask;
+  const uint16_t key = c.key;
   for (int32_t i = 0; i < n; ++i, d += dstep, s += sstep, sa += sa_step, da += da_step) {
     if constexpr (R == Rule::Copy) {
       *d = *s;
     } else if constexpr (R == Rule::Blend) {
-      *d = GfxBlend(*s, *d, c.alpha, c.shift, c.mask);
+      *d = GfxBlend(*s, *d, alpha, shift, mask);
     } else if constexpr (R == Rule::KeyCopy) {
-      if (*s != c.key) *d = *s;
+      if constexpr (kDense) {
+        const uint16_t v = *s;
+        *d = v != key ? v : *d;
+      } else if (*s != key) {
+        *d = *s;
+      }
     } else if constexpr (R == Rule::KeyBlend) {
-      if (*s != c.key) *d = GfxBlend(*s, *d, c.alpha, c.shift, c.mask);
+      if (*s != key) *d = GfxBlend(*s, *d, alpha, shift, mask);
     } else if constexpr (kReadsPlane) {
-      uint32_t e = GfxEffectiveAlpha(*sa, c.alpha);
+      uint32_t e = GfxEffectiveAlpha(*sa, alpha);
       if (e == 0) continue;
       if constexpr (R == Rule::PlaneKey) {
-        if (*s == c.key) continue;
+        if (*s == key) continue;
       }
-      *d = e >= GFX_ALPHA_OPAQUE ? *s : GfxBlend(*s, *d, e, c.shift, c.mask);
+      *d = e >= GFX_ALPHA_OPAQUE ? *s : GfxBlend(*s, *d, e, shift, mask);
       if constexpr (R == Rule::PlanesBoth) *da = static_cast<uint8_t>(e);
     } else if constexpr (R == Rule::ToPlaneCopy) {
       *d = *s;
-      *da = static_cast<uint8_t>(c.alpha);
+      *da = static_cast<uint8_t>(alpha);
     } else if constexpr (R == Rule::ToPlaneKey) {
-      if (c.alpha != 0 && *s != c.key) {
-        *d = c.alpha >= GFX_ALPHA_OPAQUE ? *s : GfxBlend(*s, *d, c.alpha, c.shift, c.mask);
-        *da = static_cast<uint8_t>(c.alpha);
+      if (alpha != 0 && *s != key) {
+        *d = alpha >= GFX_ALPHA_OPAQUE ? *s : GfxBlend(*s, *d, alpha, shift, mask);
+        *da = static_cast<uint8_t>(alpha);
       }
     }
   }
@@ -75,18 +97,31 @@ void BlitRun(uint16_t* d, ptrdiff_t dstep, uint8_t* da, const uint16_t* s, const
 typedef void (*BlitRunFn)(uint16_t*, ptrdiff_t, uint8_t*, const uint16_t*, const uint8_t*, ptrdiff_t, int32_t,
                           const RunContext&);
 
-inline BlitRunFn RunFor(Rule r) {
+// The run for a rule; `dense` only when every run of the call has steps 1 and source and destination
+// are different buffers.
+inline BlitRunFn RunFor(Rule r, bool dense) {
+#define GFX_RUN(rule) return dense ? BlitRunImpl<Rule::rule, true> : BlitRunImpl<Rule::rule, false>
   switch (r) {
-    case Rule::Copy: return BlitRun<Rule::Copy>;
-    case Rule::Blend: return BlitRun<Rule::Blend>;
-    case Rule::KeyCopy: return BlitRun<Rule::KeyCopy>;
-    case Rule::KeyBlend: return BlitRun<Rule::KeyBlend>;
-    case Rule::Plane: return BlitRun<Rule::Plane>;
-    case Rule::PlaneKey: return BlitRun<Rule::PlaneKey>;
-    case Rule::PlanesBoth: return BlitRun<Rule::PlanesBoth>;
-    case Rule::ToPlaneCopy: return BlitRun<Rule::ToPlaneCopy>;
-    case Rule::ToPlaneKey: return BlitRun<Rule::ToPlaneKey>;
+    case Rule::Copy:
+      GFX_RUN(Copy);
+    case Rule::Blend:
+      GFX_RUN(Blend);
+    case Rule::KeyCopy:
+      GFX_RUN(KeyCopy);
+    case Rule::KeyBlend:
+      GFX_RUN(KeyBlend);
+    case Rule::Plane:
+      GFX_RUN(Plane);
+    case Rule::PlaneKey:
+      GFX_RUN(PlaneKey);
+    case Rule::PlanesBoth:
+      GFX_RUN(PlanesBoth);
+    case Rule::ToPlaneCopy:
+      GFX_RUN(ToPlaneCopy);
+    case Rule::ToPlaneKey:
+      GFX_RUN(ToPlaneKey);
   }
+#undef GFX_RUN
   return nullptr;
 }
 

@@ -10,11 +10,16 @@ namespace {
 // Index of a rotation code in the origins table (codes 4, 1, 2, 0 in that order); -1 when unknown.
 int OriginIndex(int code) {
   switch (code) {
-    case GFX_DMDO_270: return 0;
-    case GFX_DMDO_90: return 1;
-    case GFX_DMDO_180: return 2;
-    case GFX_DMDO_0: return 3;
-    default: return -1;
+    case GFX_DMDO_270:
+      return 0;
+    case GFX_DMDO_90:
+      return 1;
+    case GFX_DMDO_180:
+      return 2;
+    case GFX_DMDO_0:
+      return 3;
+    default:
+      return -1;
   }
 }
 
@@ -58,7 +63,8 @@ bool SetDisplayPixelFormat(GfxDisplay* display, uint32_t pixel_format) {
   return true;
 }
 
-int OpenMemoryDisplay(GfxDisplay* display, int32_t native_width, int32_t native_height, uint32_t pixel_format) {
+int OpenMemoryDisplay(GfxDisplay* display, int32_t native_width, int32_t native_height,
+                      uint32_t pixel_format) {
   uint32_t count;
   if (native_width <= 0 || native_height <= 0 || !ImageSizeBytes(native_width, native_height, &count) ||
       (pixel_format != GFX_PIXEL_FORMAT_RGB565 && pixel_format != GFX_PIXEL_FORMAT_RGB555)) {
@@ -144,10 +150,14 @@ int AngleToOrientation(int degrees) {
   else if (degrees > 360)
     degrees = ((degrees - 361) % 360) + 1;
   switch (degrees) {
-    case 90: return GFX_DMDO_90;
-    case 180: return GFX_DMDO_180;
-    case 270: return GFX_DMDO_270;
-    default: return GFX_DMDO_0;
+    case 90:
+      return GFX_DMDO_90;
+    case 180:
+      return GFX_DMDO_180;
+    case 270:
+      return GFX_DMDO_270;
+    default:
+      return GFX_DMDO_0;
   }
 }
 

@@ -45,8 +45,8 @@ struct GfxDisplay {
   int32_t logical_x_step, logical_y_step;  // byte steps of the logical view (may be negative)
   uint8_t fold_shift, red_shift, green_right_shift;
   uint32_t blend_mask, green_mask;
-  uint8_t orientation_at_open;  // orientation code when the display was opened
-  uint8_t current_rotation;     // orientation code of the logical view now in force
+  uint8_t orientation_at_open;       // orientation code when the display was opened
+  uint8_t current_rotation;          // orientation code of the logical view now in force
   IImagingFactory* imaging_factory;  // the process-wide factory, not owned
   uint32_t screen_pixel_format;      // GFX_PIXEL_FORMAT_RGB565 or GFX_PIXEL_FORMAT_RGB555
   uint8_t axes_swapped;              // set for rotations 1 and 4; blitters only choose their loop order by it
@@ -56,12 +56,12 @@ struct GfxDisplay {
   void* frame_pointer;               // first byte of the memory the back buffer is presented to
   int32_t native_width, native_height;  // screen size in the back buffer's memory order
   int32_t hardware_x_stride, hardware_y_stride;
-  uint8_t kind;  // GFX_MEMORY, GFX_RAW_BUFFER, GFX_DIRECT_DRAW or GFX_GDI
-  void* direct_draw;      // DirectDraw back-end state (kind GFX_DIRECT_DRAW only)
+  uint8_t kind;       // GFX_MEMORY, GFX_RAW_BUFFER, GFX_DIRECT_DRAW or GFX_GDI
+  void* direct_draw;  // DirectDraw back-end state (kind GFX_DIRECT_DRAW only)
   void* primary_surface;
   HMODULE game_api_module, direct_draw_module;
   void* direct_draw_create;
-  int32_t pixel_count;        // native width x native height
+  int32_t pixel_count;         // native width x native height
   uint32_t back_buffer_bytes;  // 2 x pixel count
   uint32_t suspended;          // non-zero while drawing is suspended
   HWND window;
@@ -84,7 +84,8 @@ void CloseDisplay(GfxDisplay* display);
 // steps 2 and 2 x width) in the given pixel format, with the logical view at rotation 0. Returns 1, or
 // 0 with last error GFX_ERR_BAD_ARGUMENT for a bad size or format, GFX_ERR_NO_MEMORY when the back
 // buffer cannot be had.
-int OpenMemoryDisplay(GfxDisplay* display, int32_t native_width, int32_t native_height, uint32_t pixel_format);
+int OpenMemoryDisplay(GfxDisplay* display, int32_t native_width, int32_t native_height,
+                      uint32_t pixel_format);
 
 // Sets the pixel-format parameters of the display (GFX_PIXEL_FORMAT_RGB565 or _RGB555); false otherwise.
 bool SetDisplayPixelFormat(GfxDisplay* display, uint32_t pixel_format);

@@ -115,6 +115,6 @@ int CreateBlankImage(GfxImage* image, const GfxDisplay* display, int32_t width, 
 }
 
 uint16_t MakeColor(const GfxDisplay* display, uint32_t red, uint32_t green, uint32_t blue) {
-  return static_cast<uint16_t>(((red >> 3) << display->red_shift) | ((green >> display->green_right_shift) << 5) |
-                               (blue >> 3));
+  return static_cast<uint16_t>(((red >> 3) << display->red_shift) |
+                               ((green >> display->green_right_shift) << 5) | (blue >> 3));
 }

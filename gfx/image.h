@@ -18,11 +18,11 @@ struct IImage;
 struct GfxImage {
   int32_t width;
   int32_t height;
-  uint16_t* pixels;       // width x height pixels, row-major, top row first; null = no buffer yet
-  uint32_t pixel_bytes;   // byte size of the current content (width x height x 2)
-  uint8_t* alpha;         // one byte per pixel, 0 (transparent) to 32 (opaque)
-  uint32_t alpha_bytes;   // byte size of the plane's content; 0 = no alpha plane, whatever `alpha` holds
-  IImage* held_picture;   // the decoded picture a loader keeps when asked to; null otherwise
+  uint16_t* pixels;      // width x height pixels, row-major, top row first; null = no buffer yet
+  uint32_t pixel_bytes;  // byte size of the current content (width x height x 2)
+  uint8_t* alpha;        // one byte per pixel, 0 (transparent) to 32 (opaque)
+  uint32_t alpha_bytes;  // byte size of the plane's content; 0 = no alpha plane, whatever `alpha` holds
+  IImage* held_picture;  // the decoded picture a loader keeps when asked to; null otherwise
 };
 
 GfxImage* InitImage(GfxImage* image);

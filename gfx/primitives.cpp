@@ -8,7 +8,8 @@
 
 namespace {
 
-void FillRun(uint16_t* d, ptrdiff_t step, int64_t n, uint16_t colour, uint32_t alpha, const GfxDisplay* display) {
+void FillRun(uint16_t* d, ptrdiff_t step, int64_t n, uint16_t colour, uint32_t alpha,
+             const GfxDisplay* display) {
   if (alpha >= GFX_ALPHA_OPAQUE) {
     for (int64_t i = 0; i < n; ++i, d += step) *d = colour;
   } else {
@@ -32,7 +33,8 @@ void FillArea(GfxDisplay* display, int64_t x0, int64_t y0, int64_t x1, int64_t y
 
 }  // namespace
 
-int DrawHLine(GfxDisplay* display, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour, BYTE alpha) {
+int DrawHLine(GfxDisplay* display, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour,
+              BYTE alpha) {
   if (!display->back_buffer) return 0;
   if (y1 != y2 || x1 < 0 || y1 < 0 || y1 >= display->logical_height) return 1;
   int64_t from = std::max<int64_t>(std::min(x1, x2), 0);

@@ -11,7 +11,8 @@ struct GfxDisplay;
 
 // A horizontal line: drawn only when y1 = y2, x1 >= 0 and 0 <= y1 < logical height. `colour` is a pixel
 // value; alpha 32 sets the pixels, less blends the colour over them.
-int DrawHLine(GfxDisplay* display, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour, BYTE alpha);
+int DrawHLine(GfxDisplay* display, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour,
+              BYTE alpha);
 // The rectangle between the two corners (in any order) in the selected brush's colour; nothing without
 // a selected brush.
 int FillRectangle(GfxDisplay* display, int32_t x1, int32_t y1, int32_t x2, int32_t y2, BYTE alpha);

@@ -19,8 +19,8 @@ void PutLe32(uint8_t* p, uint32_t v) {
 }
 
 uint32_t GetLe32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // Days from 1601-01-01 to the given civil date (proleptic Gregorian calendar).
@@ -107,7 +107,8 @@ RawImageHeader DecodeRawImageHeader(const uint8_t bytes[RAW_IMAGE_HEADER_BYTES])
 
 bool RawImageHeaderValid(const RawImageHeader& header, uint64_t file_bytes) {
   uint32_t count;
-  if (header.width <= 0 || header.height <= 0 || !ImageSizeBytes(header.width, header.height, &count)) return false;
+  if (header.width <= 0 || header.height <= 0 || !ImageSizeBytes(header.width, header.height, &count))
+    return false;
   if (header.byte_count != count * 2) return false;
   return file_bytes >= RAW_IMAGE_HEADER_BYTES + static_cast<uint64_t>(header.byte_count);
 }
@@ -119,13 +120,14 @@ int SaveRawImage(const GfxImage* image, const WCHAR* path) {
       count * 2 > image->pixel_bytes)
     return 0;
   const FILETIME now = LocalFileTimeNow();
-  const RawImageHeader header = {image->width, image->height, count * 2, now.dwLowDateTime, now.dwHighDateTime};
+  const RawImageHeader header = {image->width, image->height, count * 2, now.dwLowDateTime,
+                                 now.dwHighDateTime};
   uint8_t head[RAW_IMAGE_HEADER_BYTES];
   EncodeRawImageHeader(header, head);
 
   const std::u16string temporary = std::u16string(path) + u".tmp";
-  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 0;
   bool ok = WriteAll(file, head, sizeof(head)) && WritePixels(file, image->pixels, header.byte_count) &&
             FlushFileBuffers(file);
@@ -140,8 +142,8 @@ int SaveRawImage(const GfxImage* image, const WCHAR* path) {
 
 int LoadRawImage(GfxImage* image, const WCHAR* path, DWORD* time) {
   if (!path) return 0;
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 0;
   int result = 0;
   DWORD high = 0;

@@ -62,8 +62,8 @@ int MirrorImage(GfxImage* destination, const GfxImage* source) {
   return 1;
 }
 
-int CopyImage(GfxImage* destination, const GfxImage* source, int32_t width, int32_t height, int32_t x, int32_t y,
-              BYTE fill) {
+int CopyImage(GfxImage* destination, const GfxImage* source, int32_t width, int32_t height, int32_t x,
+              int32_t y, BYTE fill) {
   if (!Usable(destination, source)) return 0;
   const int32_t w = source->width, h = source->height;
   const bool plane = HasAlphaPlane(source);
@@ -88,8 +88,8 @@ int CopyImage(GfxImage* destination, const GfxImage* source, int32_t width, int3
   return 1;
 }
 
-int ScaleImage(GfxImage* destination, const GfxDisplay*, const GfxImage* source, int32_t width, int32_t height,
-               int, int keep_aspect) {
+int ScaleImage(GfxImage* destination, const GfxDisplay*, const GfxImage* source, int32_t width,
+               int32_t height, int, int keep_aspect) {
   if (!Usable(destination, source)) return 0;
   const int32_t w = source->width, h = source->height;
   int32_t tw, th;
@@ -118,21 +118,22 @@ int ScaleImage(GfxImage* destination, const GfxDisplay*, const GfxImage* source,
   return 1;
 }
 
-int WarpImage(GfxImage* destination, const GfxDisplay* display, const GfxImage* source, int32_t x1, int32_t y1,
-              int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4, uint32_t fill,
-              int reflection, int with_alpha) {
+int WarpImage(GfxImage* destination, const GfxDisplay* display, const GfxImage* source, int32_t x1,
+              int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4,
+              uint32_t fill, int reflection, int with_alpha) {
   if (!Usable(destination, source)) return 0;
   const int64_t sw = source->width, sh = source->height;
   const int64_t w = std::max({x1, x2, x3, x4});
   const int64_t m = std::max({y1, y2, y3, y4});
-  if (std::min({x1, x2, x3, x4, y1, y2, y3, y4}) < 0 || w <= 0 || sw <= 0 || sh <= 0) return Fail(destination);
+  if (std::min({x1, x2, x3, x4, y1, y2, y3, y4}) < 0 || w <= 0 || sw <= 0 || sh <= 0)
+    return Fail(destination);
   const int64_t r = reflection ? (m + 1) >> 1 : 0;
 
   // The buffer holds one row more than the image: the overflow of the last drawn span lands there.
   destination->alpha_bytes = 0;
   const int64_t buffer_rows = m + 1 + r;
-  if (buffer_rows > GFX_MAX_DIMENSION || !PreparePixels(destination, static_cast<int32_t>(w),
-                                                        static_cast<int32_t>(buffer_rows)))
+  if (buffer_rows > GFX_MAX_DIMENSION ||
+      !PreparePixels(destination, static_cast<int32_t>(w), static_cast<int32_t>(buffer_rows)))
     return Fail(destination);
   const int64_t total = w * buffer_rows;
   std::memset(destination->pixels, static_cast<int>(fill & 0xFF), static_cast<size_t>(total) * 2);
@@ -168,7 +169,8 @@ int WarpImage(GfxImage* destination, const GfxDisplay* display, const GfxImage* 
       const int64_t l = left(m - k), n = right(m - k) - l + 1;
       for (int64_t p = 0; p < n; ++p) {
         const int64_t from = (m - k) * w + l + p;
-        if (from >= 0 && from < total) put((m + 1 + k) * w + l + p, GfxDarken(out[from], kReflectionLevel, shift, mask));
+        if (from >= 0 && from < total)
+          put((m + 1 + k) * w + l + p, GfxDarken(out[from], kReflectionLevel, shift, mask));
       }
     }
   } else if (x1 == x3 && x2 == x4) {
@@ -182,7 +184,8 @@ int WarpImage(GfxImage* destination, const GfxDisplay* display, const GfxImage* 
       const int64_t column = (static_cast<uint64_t>(i) * sc) >> 8;
       const uint32_t step = static_cast<uint32_t>((sh << 8) / n);
       uint32_t fy = 0;
-      for (int64_t k = 0; k < n; ++k, fy += step) put((top + k) * w + i, source->pixels[(fy >> 8) * sw + column]);
+      for (int64_t k = 0; k < n; ++k, fy += step)
+        put((top + k) * w + i, source->pixels[(fy >> 8) * sw + column]);
       for (int64_t k = 0; k < r && bottom - k >= 0; ++k)
         put((bottom + 1 + k) * w + i, GfxDarken(out[(bottom - k) * w + i], kReflectionLevel, shift, mask));
     }
@@ -202,7 +205,8 @@ int MakeReflection(GfxImage* destination, const GfxImage* source, int32_t rows) 
   if (rows == 0) rows = h / 2;
   rows = std::min(rows, h);
   uint32_t count;
-  if (!ImageSizeBytes(w, rows, &count) || !PreparePixels(destination, w, rows) || !GrowAlpha(destination, count))
+  if (!ImageSizeBytes(w, rows, &count) || !PreparePixels(destination, w, rows) ||
+      !GrowAlpha(destination, count))
     return Fail(destination);
   for (int32_t k = 0; k < rows; ++k)
     std::memcpy(destination->pixels + static_cast<size_t>(k) * w,

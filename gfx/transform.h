@@ -19,8 +19,8 @@ int MirrorImage(GfxImage* destination, const GfxImage* source);
 // Width, height, x and y all 0: a full copy. Otherwise a crop of min(source width, width) x
 // min(source height, height) taken at (x, y) (not negative); a non-zero fill byte first fills the
 // destination's every byte, so pixels that receive nothing show it.
-int CopyImage(GfxImage* destination, const GfxImage* source, int32_t width, int32_t height, int32_t x, int32_t y,
-              BYTE fill);
+int CopyImage(GfxImage* destination, const GfxImage* source, int32_t width, int32_t height, int32_t x,
+              int32_t y, BYTE fill);
 // Nearest-pixel scaled copy. Width or height 0 means the source's; with keep_aspect the source is
 // fitted into width x height. `smooth` is accepted and has no effect. A target of no pixels is refused.
 int ScaleImage(GfxImage* destination, const GfxDisplay* display, const GfxImage* source, int32_t width,
@@ -31,9 +31,9 @@ int ScaleImage(GfxImage* destination, const GfxDisplay* display, const GfxImage*
 // the fill's low byte; without `with_alpha` the first pixel becomes the fill's low 16 bits (the colour
 // key), with it every drawn pixel gets plane value 32. Width max(x), height max(y) (+ (max(y) + 1) / 2
 // with reflection).
-int WarpImage(GfxImage* destination, const GfxDisplay* display, const GfxImage* source, int32_t x1, int32_t y1,
-              int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4, uint32_t fill,
-              int reflection, int with_alpha);
+int WarpImage(GfxImage* destination, const GfxDisplay* display, const GfxImage* source, int32_t x1,
+              int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4,
+              uint32_t fill, int reflection, int with_alpha);
 // The source's last rows (rows, or half the height when 0; at most the height) flipped upside down,
 // with an alpha plane of 20 everywhere.
 int MakeReflection(GfxImage* destination, const GfxImage* source, int32_t rows);

@@ -41,10 +41,14 @@ uint16_t ScreenRule(const FormatCase& f, bool plane, uint32_t mode, uint32_t alp
     return e == 32 ? s : RefBlend(f, s, d, e);
   }
   switch (mode) {
-    case SRCCOPY: return s;
-    case BLEND_ALPHA: return alpha == 32 ? s : RefBlend(f, s, d, alpha);
-    case BLEND_TRANSPARENT: return s == key ? d : (alpha == 32 ? s : RefBlend(f, s, d, alpha));
-    default: return d;
+    case SRCCOPY:
+      return s;
+    case BLEND_ALPHA:
+      return alpha == 32 ? s : RefBlend(f, s, d, alpha);
+    case BLEND_TRANSPARENT:
+      return s == key ? d : (alpha == 32 ? s : RefBlend(f, s, d, alpha));
+    default:
+      return d;
   }
 }
 
@@ -66,8 +70,9 @@ TEST(BlitRules, DrawImageAndColumnFollowThePixelRulesInEveryModeFormatAndRotatio
       for (uint32_t mode : kModes)
         for (uint32_t alpha : kAlphas)
           for (int rotation : kRotations) {
-            SCOPED_TRACE(testing::Message() << "format " << std::hex << f.id << std::dec << " plane " << plane
-                                            << " mode " << mode << " alpha " << alpha << " rotation " << rotation);
+            SCOPED_TRACE(testing::Message()
+                         << "format " << std::hex << f.id << std::dec << " plane " << plane << " mode "
+                         << mode << " alpha " << alpha << " rotation " << rotation);
             TestDisplay d(8, 6, f.id);
             ASSERT_EQ(SetRotation(d.get(), rotation), 1);
             TestImage img(4, 3, SourcePixels(), plane ? kPlane : std::vector<uint8_t>{});
@@ -85,13 +90,14 @@ TEST(BlitRules, DrawImageAndColumnFollowThePixelRulesInEveryModeFormatAndRotatio
               for (int x = 0; x < d->logical_width; ++x) {
                 uint16_t want = before[y * d->logical_width + x];
                 auto apply = [&](int sx, int sy) {
-                  want = ScreenRule(f, plane, mode, alpha, img.At(sx, sy), plane ? img.AlphaAt(sx, sy) : 0, key,
-                                    want);
+                  want = ScreenRule(f, plane, mode, alpha, img.At(sx, sy), plane ? img.AlphaAt(sx, sy) : 0,
+                                    key, want);
                 };
                 if (x >= 2 && x < 6 && y >= 1 && y < 4) apply(x - 2, y - 1);
                 if (x < 3 && y >= 4 && y < 6) apply(x + 1, y - 4 + 1);
                 if (d.Logical(x, y) != want && ++bad < 4)
-                  ADD_FAILURE() << "DrawImage at " << x << "," << y << ": " << d.Logical(x, y) << " != " << want;
+                  ADD_FAILURE() << "DrawImage at " << x << "," << y << ": " << d.Logical(x, y)
+                                << " != " << want;
               }
 
             // Column 1 stretched across 3 pixels from (4, 2), every row.
@@ -103,8 +109,8 @@ TEST(BlitRules, DrawImageAndColumnFollowThePixelRulesInEveryModeFormatAndRotatio
               for (int x = 0; x < d->logical_width; ++x) {
                 uint16_t want = before[y * d->logical_width + x];
                 if (x >= 4 && x < 7 && y >= 2 && y < 5)
-                  want = ScreenRule(f, plane, mode, alpha, img.At(1, y - 2), plane ? img.AlphaAt(1, y - 2) : 0, key,
-                                    want);
+                  want = ScreenRule(f, plane, mode, alpha, img.At(1, y - 2),
+                                    plane ? img.AlphaAt(1, y - 2) : 0, key, want);
                 if (d.Logical(x, y) != want && ++bad < 4)
                   ADD_FAILURE() << "DrawImageColumn at " << x << "," << y;
               }
@@ -117,8 +123,8 @@ struct Expect {
   uint16_t pixel;
   uint8_t plane;
 };
-Expect ImageRule(const FormatCase& f, bool dst_plane, bool src_plane, uint32_t mode, uint32_t alpha, uint16_t s,
-                 uint8_t v, uint16_t key, uint16_t d, uint8_t dv) {
+Expect ImageRule(const FormatCase& f, bool dst_plane, bool src_plane, uint32_t mode, uint32_t alpha,
+                 uint16_t s, uint8_t v, uint16_t key, uint16_t d, uint8_t dv) {
   if (src_plane) {
     uint32_t e = (v * alpha) >> 5;
     if (e == 0) return {d, dv};
@@ -126,14 +132,19 @@ Expect ImageRule(const FormatCase& f, bool dst_plane, bool src_plane, uint32_t m
   }
   if (dst_plane) {
     if (mode == SRCCOPY) return {s, static_cast<uint8_t>(alpha)};
-    if (alpha != 0 && s != key) return {alpha == 32 ? s : RefBlend(f, s, d, alpha), static_cast<uint8_t>(alpha)};
+    if (alpha != 0 && s != key)
+      return {alpha == 32 ? s : RefBlend(f, s, d, alpha), static_cast<uint8_t>(alpha)};
     return {d, dv};
   }
   switch (mode) {
-    case BLEND_ALPHA: return {alpha == 32 ? s : RefBlend(f, s, d, alpha), dv};
-    case BLEND_TRANSPARENT: return {s == key ? d : (alpha == 32 ? s : RefBlend(f, s, d, alpha)), dv};
-    case SRCCOPY: return {s, dv};
-    default: return {d, dv};
+    case BLEND_ALPHA:
+      return {alpha == 32 ? s : RefBlend(f, s, d, alpha), dv};
+    case BLEND_TRANSPARENT:
+      return {s == key ? d : (alpha == 32 ? s : RefBlend(f, s, d, alpha)), dv};
+    case SRCCOPY:
+      return {s, dv};
+    default:
+      return {d, dv};
   }
 }
 
@@ -143,9 +154,9 @@ TEST(BlitRules, DrawImageToImageFollowsThePixelRulesForEveryPlaneCombination) {
       for (bool src_plane : {false, true})
         for (uint32_t mode : kModes)
           for (uint32_t alpha : kAlphas) {
-            SCOPED_TRACE(testing::Message() << "format " << std::hex << f.id << std::dec << " dst plane "
-                                            << dst_plane << " src plane " << src_plane << " mode " << mode
-                                            << " alpha " << alpha);
+            SCOPED_TRACE(testing::Message()
+                         << "format " << std::hex << f.id << std::dec << " dst plane " << dst_plane
+                         << " src plane " << src_plane << " mode " << mode << " alpha " << alpha);
             TestDisplay d(2, 2, f.id);
             // Source position (1, 0): the key is 0x7FFF, which also sits at index 5 below.
             std::vector<uint16_t> sp = SourcePixels();
@@ -170,8 +181,8 @@ TEST(BlitRules, DrawImageToImageFollowsThePixelRulesForEveryPlaneCombination) {
                 }
                 if (dst.At(x, y) != want.pixel && ++bad < 4) ADD_FAILURE() << "pixel at " << x << "," << y;
                 if (dst_plane && dst.AlphaAt(x, y) != want.plane && ++bad < 4)
-                  ADD_FAILURE() << "plane at " << x << "," << y << ": " << int(dst.AlphaAt(x, y)) << " != "
-                                << int(want.plane);
+                  ADD_FAILURE() << "plane at " << x << "," << y << ": " << int(dst.AlphaAt(x, y))
+                                << " != " << int(want.plane);
               }
             EXPECT_EQ(bad, 0);
           }

@@ -35,19 +35,30 @@ void ReferenceBlit(const RectCase& c, int32_t iw, int32_t ih, Put put) {
 }
 
 const RectCase kRectCases[] = {
-    {0, 0, 0, 0, 0, 0},           {-10, 0, 0, 0, 0, 0},     {0, -3, 0, 0, 0, 0},
-    {-2, -2, 0, 0, 1, 1},         {5, 4, 0, 0, 0, 0},       {3, 2, 100, 100, 0, 0},
-    {0, 0, 0, 0, 3, 2},           {1, 1, 4, 2, 5, 1},       {0, 0, 0, 0, 12, 0},
-    {0, 0, 0, 0, -1, 0},          {0, 0, 0, 0, 0, -1},      {INT_MIN, 0, 0, 0, 0, 0},
-    {INT_MAX, INT_MAX, 0, 0, 0, 0}, {-11, -3, 0, 0, 0, 0},  {-12, 0, 0, 0, 0, 0},
-    {2, 1, -3, 0, 0, 0},          {0, 0, INT_MAX, INT_MAX, 2, 0},
+    {0, 0, 0, 0, 0, 0},
+    {-10, 0, 0, 0, 0, 0},
+    {0, -3, 0, 0, 0, 0},
+    {-2, -2, 0, 0, 1, 1},
+    {5, 4, 0, 0, 0, 0},
+    {3, 2, 100, 100, 0, 0},
+    {0, 0, 0, 0, 3, 2},
+    {1, 1, 4, 2, 5, 1},
+    {0, 0, 0, 0, 12, 0},
+    {0, 0, 0, 0, -1, 0},
+    {0, 0, 0, 0, 0, -1},
+    {INT_MIN, 0, 0, 0, 0, 0},
+    {INT_MAX, INT_MAX, 0, 0, 0, 0},
+    {-11, -3, 0, 0, 0, 0},
+    {-12, 0, 0, 0, 0, 0},
+    {2, 1, -3, 0, 0, 0},
+    {0, 0, INT_MAX, INT_MAX, 2, 0},
 };
 
 TEST(Clipping, DrawImageCutsToImageAndLogicalViewAtEveryRotation) {
   for (int rotation : kRotations)
     for (const RectCase& c : kRectCases) {
-      SCOPED_TRACE(testing::Message() << "rotation " << rotation << " case " << c.x << "," << c.y << " " << c.w
-                                      << "x" << c.h << " from " << c.sx << "," << c.sy);
+      SCOPED_TRACE(testing::Message() << "rotation " << rotation << " case " << c.x << "," << c.y << " "
+                                      << c.w << "x" << c.h << " from " << c.sx << "," << c.sy);
       TestDisplay d(8, 6);
       ASSERT_EQ(SetRotation(d.get(), rotation), 1);
       TestImage img(12, 4, Distinct(48, 0x100));
@@ -73,8 +84,8 @@ TEST(Clipping, DrawImageAtMinusTenSkipsTheFirstTenColumns) {
 
 TEST(Clipping, DrawImageToImageCutsToBothImages) {
   for (const RectCase& c : kRectCases) {
-    SCOPED_TRACE(testing::Message() << "case " << c.x << "," << c.y << " " << c.w << "x" << c.h << " from " << c.sx
-                                    << "," << c.sy);
+    SCOPED_TRACE(testing::Message() << "case " << c.x << "," << c.y << " " << c.w << "x" << c.h << " from "
+                                    << c.sx << "," << c.sy);
     TestDisplay d(2, 2);
     TestImage src(12, 4, Distinct(48, 0x100));
     TestImage dst(7, 5, std::vector<uint16_t>(35, 0));
@@ -83,7 +94,8 @@ TEST(Clipping, DrawImageToImageCutsToBothImages) {
       ReferenceBlit(c, 12, 4, [&](int64_t x, int64_t y, int64_t sx, int64_t sy) {
         if (x >= 0 && x < 7 && y >= 0 && y < 5) want[y * 7 + x] = src.At(sx, sy);
       });
-    ASSERT_EQ(DrawImageToImage(dst.get(), d.get(), src.get(), c.x, c.y, c.w, c.h, c.sx, c.sy, SRCCOPY, 32), 1);
+    ASSERT_EQ(DrawImageToImage(dst.get(), d.get(), src.get(), c.x, c.y, c.w, c.h, c.sx, c.sy, SRCCOPY, 32),
+              1);
     for (int i = 0; i < 35; ++i) ASSERT_EQ(dst->pixels[i], want[i]) << i;
   }
 }
@@ -93,13 +105,14 @@ TEST(Clipping, DrawImageColumnCutsRowsAndWidth) {
     int32_t x, y, column, width, height;
     bool draws;
   } cases[] = {
-      {-2, 0, 1, 5, 0, true},  {0, -2, 1, 3, 0, true}, {5, 4, 0, 10, 10, true}, {0, 0, -1, 3, 0, false},
-      {0, 0, 12, 3, 0, false}, {INT_MIN, INT_MIN, 2, INT_MAX, 0, false}, {1, 1, 3, 2, 2, true},
+      {-2, 0, 1, 5, 0, true},  {0, -2, 1, 3, 0, true},  {5, 4, 0, 10, 10, true},
+      {0, 0, -1, 3, 0, false}, {0, 0, 12, 3, 0, false}, {INT_MIN, INT_MIN, 2, INT_MAX, 0, false},
+      {1, 1, 3, 2, 2, true},
   };
   for (int rotation : kRotations)
     for (auto& c : cases) {
-      SCOPED_TRACE(testing::Message() << "rotation " << rotation << " column " << c.column << " at " << c.x << ","
-                                      << c.y);
+      SCOPED_TRACE(testing::Message()
+                   << "rotation " << rotation << " column " << c.column << " at " << c.x << "," << c.y);
       TestDisplay d(8, 6);
       ASSERT_EQ(SetRotation(d.get(), rotation), 1);
       TestImage img(12, 4, Distinct(48, 0x100));
@@ -111,7 +124,8 @@ TEST(Clipping, DrawImageColumnCutsRowsAndWidth) {
         for (int x = 0; x < lw; ++x) {
           const int64_t i = int64_t{x} - c.x, r = int64_t{y} - c.y;
           uint16_t want = 0;
-          if (c.draws && i >= 0 && i < c.width && r >= 0 && r < rows) want = img.At(c.column, static_cast<int>(r));
+          if (c.draws && i >= 0 && i < c.width && r >= 0 && r < rows)
+            want = img.At(c.column, static_cast<int>(r));
           drawn += want != 0;
           ASSERT_EQ(d.Logical(x, y), want) << x << "," << y;
         }
@@ -124,10 +138,18 @@ TEST(Clipping, DrawImageColumnCutsRowsAndWidth) {
 // Where logical (x, y) lies in the native layout of a w x h back buffer at each rotation.
 void NativeOf(int rotation, int w, int h, int x, int y, int* nx, int* ny) {
   switch (rotation) {
-    case 0: *nx = x, *ny = y; break;
-    case 1: *nx = y, *ny = h - 1 - x; break;
-    case 2: *nx = w - 1 - x, *ny = h - 1 - y; break;
-    default: *nx = w - 1 - y, *ny = x; break;
+    case 0:
+      *nx = x, *ny = y;
+      break;
+    case 1:
+      *nx = y, *ny = h - 1 - x;
+      break;
+    case 2:
+      *nx = w - 1 - x, *ny = h - 1 - y;
+      break;
+    default:
+      *nx = w - 1 - y, *ny = x;
+      break;
   }
 }
 
@@ -194,8 +216,8 @@ TEST(Rotation, UnknownCodeChangesNothing) {
 TEST(Rotation, AngleToOrientation) {
   const struct {
     int degrees, code;
-  } cases[] = {{0, 0},   {90, 1},   {180, 2},   {270, 4},  {360, 0},  {-90, 4},     {-180, 2},
-               {-270, 1}, {450, 1}, {630, 4},   {720, 0},  {45, 0},   {INT_MIN, 0}, {INT_MAX, 0}};
+  } cases[] = {{0, 0},    {90, 1},  {180, 2}, {270, 4}, {360, 0}, {-90, 4},     {-180, 2},
+               {-270, 1}, {450, 1}, {630, 4}, {720, 0}, {45, 0},  {INT_MIN, 0}, {INT_MAX, 0}};
   for (auto& c : cases) EXPECT_EQ(AngleToOrientation(c.degrees), c.code) << c.degrees;
 }
 

@@ -46,7 +46,8 @@ struct TestImage {
     EXPECT_TRUE(GrowPixels(&img, count * 2));
     img.width = width;
     img.height = height;
-    for (uint32_t i = 0; i < count; ++i) img.pixels[i] = pixels.empty() ? static_cast<uint16_t>(i) : pixels[i];
+    for (uint32_t i = 0; i < count; ++i)
+      img.pixels[i] = pixels.empty() ? static_cast<uint16_t>(i) : pixels[i];
     if (alpha.empty()) {
       img.alpha_bytes = 0;
     } else {

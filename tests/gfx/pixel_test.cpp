@@ -1,7 +1,8 @@
 // Pixel arithmetic against its per-component definition, and the image record's lifecycle.
+#include "gfx/pixel.h"
+
 #include <gtest/gtest.h>
 
-#include "gfx/pixel.h"
 #include "gfx_fixture.h"
 
 namespace {

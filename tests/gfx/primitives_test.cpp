@@ -1,4 +1,6 @@
 // Lines, rectangles, brushes, whole-screen operations and the clock-paced fades.
+#include "gfx/primitives.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -6,7 +8,6 @@
 #include "gfx/blit.h"
 #include "gfx/brush.h"
 #include "gfx/fade.h"
-#include "gfx/primitives.h"
 #include "gfx_fixture.h"
 #include "platform/clock.h"
 #include "support/device_fixture.h"
@@ -24,9 +25,9 @@ TEST(Primitives, HorizontalLineDrawsOnlyValidSpans) {
     int32_t x1, y1, x2, y2;
     int from, to;  // drawn columns [from, to) of row y1, or from == to for none
   } cases[] = {
-      {0, 2, 5, 2, 0, 5},    {5, 2, 0, 2, 0, 5},   {3, 1, 100, 1, 3, 8},   {-1, 2, 5, 2, 0, 0},
-      {2, 2, 3, 3, 0, 0},    {2, -1, 5, -1, 0, 0}, {2, 6, 5, 6, 0, 0},     {4, 4, 4, 4, 0, 0},
-      {7, 5, -50, 5, 0, 7},
+      {0, 2, 5, 2, 0, 5},  {5, 2, 0, 2, 0, 5}, {3, 1, 100, 1, 3, 8},
+      {-1, 2, 5, 2, 0, 0}, {2, 2, 3, 3, 0, 0}, {2, -1, 5, -1, 0, 0},
+      {2, 6, 5, 6, 0, 0},  {4, 4, 4, 4, 0, 0}, {7, 5, -50, 5, 0, 7},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2);
@@ -132,8 +133,10 @@ TEST(Fades, FadeOutCompoundsFramesFiftyMillisecondsApartThenGoesBlack) {
     std::vector<int> levels;
   } cases[] = {
       {6, {31, 25, 19, 13, 7}},
-      {0, {31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6}},
-      {-3, {31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6}},
+      {0,
+       {31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6}},
+      {-3,
+       {31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6}},
       {27, {31}},
       {30, {31}},
   };

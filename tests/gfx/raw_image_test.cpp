@@ -1,11 +1,12 @@
 // The raw image file: exact bytes written, round trips, and truncated or hostile files refused.
+#include "gfx/raw_image.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "gfx/raw_image.h"
 #include "gfx_fixture.h"
 #include "support/device_fixture.h"
 
@@ -23,7 +24,9 @@ std::string Bytes(std::initializer_list<int> values) {
   return s;
 }
 
-std::string Le32(uint32_t v) { return Bytes({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)}); }
+std::string Le32(uint32_t v) {
+  return Bytes({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)});
+}
 
 std::string Header(int32_t w, int32_t h, uint32_t count) {
   return Le32(static_cast<uint32_t>(w)) + Le32(static_cast<uint32_t>(h)) + Le32(count) + Le32(0x11223344) +

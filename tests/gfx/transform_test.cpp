@@ -1,10 +1,11 @@
 // Image transforms at exact pixels.
+#include "gfx/transform.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "gfx/fit_size.h"
-#include "gfx/transform.h"
 #include "gfx_fixture.h"
 
 namespace {
@@ -93,8 +94,9 @@ TEST(Transforms, ScaleNearestWithFixedPointSteps) {
 TEST(Transforms, FitSizeKeepsAspectAndSnapsOffByOne) {
   const struct {
     int32_t bw, bh, w, h, rw, rh;
-  } cases[] = {{240, 240, 1000, 800, 240, 192}, {240, 240, 100, 80, 240, 192}, {200, 90, 100, 50, 180, 90},
-               {60, 60, 100, 50, 60, 30},       {240, 100, 479, 200, 240, 100}, {240, 240, 241, 240, 240, 240}};
+  } cases[] = {{240, 240, 1000, 800, 240, 192}, {240, 240, 100, 80, 240, 192},
+               {200, 90, 100, 50, 180, 90},     {60, 60, 100, 50, 60, 30},
+               {240, 100, 479, 200, 240, 100},  {240, 240, 241, 240, 240, 240}};
   for (auto& c : cases) {
     int32_t w = c.w, h = c.h;
     FitSizeKeepAspect(c.bw, c.bh, &w, &h);
@@ -176,7 +178,8 @@ TEST(Transforms, WarpRefusesOtherShapesAndBadCorners) {
       {0, 0, 0, 0, 0, 9, 0, 9},     // no width
   };
   for (auto& c : corners) {
-    EXPECT_EQ(WarpImage(dst.get(), d.get(), src.get(), c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], 0, 1, 0), 0);
+    EXPECT_EQ(
+        WarpImage(dst.get(), d.get(), src.get(), c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], 0, 1, 0), 0);
     EXPECT_EQ(dst->width, 0);
   }
 }
