@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include "musicinfo/mp4_file.h"
 #include "musicinfo/music_info.h"
+#include "platform/code_pages.h"
 #include "support/device_fixture.h"
 
 namespace {
@@ -87,16 +91,39 @@ class Mp4TagFiles : public DeviceTest {
   }
 };
 
+// The tags ffprobe reported for a fixture ("TAG:name=value|..." in the reference table).
+std::map<std::string, std::string> ReferenceTags(const std::string& file) {
+  std::map<std::string, std::string> tags;
+  std::ifstream in(kFixtures + "reference.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, file.size() + 1, file + " ") != 0) continue;
+    const size_t at = line.find("TAG:");
+    if (at == std::string::npos) break;
+    std::istringstream items(line.substr(at));
+    std::string item;
+    while (std::getline(items, item, '|')) {
+      const size_t eq = item.find('=');
+      if (item.compare(0, 4, "TAG:") == 0 && eq != std::string::npos)
+        tags[item.substr(4, eq - 4)] = item.substr(eq + 1);
+    }
+  }
+  return tags;
+}
+
 TEST_F(Mp4TagFiles, TaggedFixtureMatchesTheReference) {
+  auto reference = ReferenceTags("tagged.m4a");
+  ASSERT_EQ(reference.size(), 7u);
   MusicTags tags = {};
   ASSERT_EQ(ReadMp4TagsIfMp4(Copy("t.m4a", ReadWholeFile(kFixtures + "tagged.m4a")).c_str(), &tags), 1);
+  EXPECT_EQ(WideToUtf8(tags.title), reference["title"]);
+  EXPECT_EQ(WideToUtf8(tags.artist), reference["artist"]);
+  EXPECT_EQ(WideToUtf8(tags.album), reference["album"]);
+  EXPECT_EQ(WideToUtf8(tags.comment), reference["comment"]);
+  EXPECT_EQ(WideToUtf8(tags.genre), reference["genre"]);
+  EXPECT_EQ(tags.year, std::stoi(reference["date"].substr(0, 4)));
+  EXPECT_EQ(tags.track, std::stoi(reference["track"]));  // "7/12" gives 7
   EXPECT_EQ(std::u16string(tags.title), u"Caf\u00E9 Song");
-  EXPECT_EQ(std::u16string(tags.artist), u"The Testers");
-  EXPECT_EQ(std::u16string(tags.album), u"Fixture Album");
-  EXPECT_EQ(std::u16string(tags.comment), u"made by make_fixtures.sh");
-  EXPECT_EQ(std::u16string(tags.genre), u"Jazz");
-  EXPECT_EQ(tags.year, 2009);
-  EXPECT_EQ(tags.track, 7);
 }
 
 TEST_F(Mp4TagFiles, OnlyFilesWithAFileTypeAtom) {
