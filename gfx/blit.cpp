@@ -73,12 +73,13 @@ int DrawImage(const GfxImage* image, GfxDisplay* display, int32_t x, int32_t y, 
   const uint8_t* sa = HasAlphaPlane(image) ? image->alpha + sy * w + sx : nullptr;
   uint16_t* dst = LogicalPixel(display, static_cast<int32_t>(dx), static_cast<int32_t>(dy));
   if (!display->axes_swapped) {
-    for (int64_t r = 0; r < rows; ++r, dst += ly, src += w, sa += sa ? w : 0)
-      run(dst, lx, nullptr, src, sa, 1, static_cast<int32_t>(cols), c);
+    for (int64_t r = 0; r < rows; ++r)
+      run(dst + r * ly, lx, nullptr, src + r * w, sa ? sa + r * w : nullptr, 1, static_cast<int32_t>(cols),
+          c);
   } else {
     // Columns outer, so that the inner loop walks the back buffer's memory in order.
-    for (int64_t k = 0; k < cols; ++k, dst += lx, ++src, sa += sa ? 1 : 0)
-      run(dst, ly, nullptr, src, sa, w, static_cast<int32_t>(rows), c);
+    for (int64_t k = 0; k < cols; ++k)
+      run(dst + k * lx, ly, nullptr, src + k, sa ? sa + k : nullptr, w, static_cast<int32_t>(rows), c);
   }
   return 1;
 }
@@ -115,11 +116,12 @@ int DrawImageColumn(const GfxImage* image, GfxDisplay* display, int32_t x, int32
   uint16_t* dst = LogicalPixel(display, static_cast<int32_t>(dx), static_cast<int32_t>(dy));
   if (!display->axes_swapped) {
     // One source pixel repeated across each row.
-    for (int64_t r = 0; r < rows; ++r, dst += ly, src += w, sa += sa ? w : 0)
-      run(dst, lx, nullptr, src, sa, 0, static_cast<int32_t>(cols), c);
+    for (int64_t r = 0; r < rows; ++r)
+      run(dst + r * ly, lx, nullptr, src + r * w, sa ? sa + r * w : nullptr, 0, static_cast<int32_t>(cols),
+          c);
   } else {
-    for (int64_t k = 0; k < cols; ++k, dst += lx)
-      run(dst, ly, nullptr, src, sa, w, static_cast<int32_t>(rows), c);
+    for (int64_t k = 0; k < cols; ++k)
+      run(dst + k * lx, ly, nullptr, src, sa, w, static_cast<int32_t>(rows), c);
   }
   return 1;
 }
@@ -180,8 +182,9 @@ int DrawImageToImage(GfxImage* destination, const GfxDisplay* display, const Gfx
   const uint8_t* sa = src_plane ? source->alpha + sy * sw + sx : nullptr;
   uint16_t* dst = destination->pixels + dy * dw + dx;
   uint8_t* da = dst_plane ? destination->alpha + dy * dw + dx : nullptr;
-  for (int64_t r = 0; r < rows; ++r, src += sw, dst += dw, sa += sa ? sw : 0, da += da ? dw : 0)
-    run(dst, 1, da, src, sa, 1, static_cast<int32_t>(cols), c);
+  for (int64_t r = 0; r < rows; ++r)
+    run(dst + r * dw, 1, da ? da + r * dw : nullptr, src + r * sw, sa ? sa + r * sw : nullptr, 1,
+        static_cast<int32_t>(cols), c);
   return 1;
 }
 

@@ -46,8 +46,8 @@ GFX_VECTORIZE void BlitRunImpl(uint16_t* __restrict d_arg, ptrdiff_t dstep, uint
                                int32_t n, const RunContext& c) {
   constexpr bool kReadsPlane = R == Rule::Plane || R == Rule::PlaneKey || R == Rule::PlanesBoth;
   constexpr bool kWritesPlane = R == Rule::PlanesBoth || R == Rule::ToPlaneCopy || R == Rule::ToPlaneKey;
-  uint16_t* d = d_arg;
-  const uint16_t* s = s_arg;
+  uint16_t* const d = d_arg;
+  const uint16_t* const s = s_arg;
   if constexpr (kDense) {
     dstep = 1;
     sstep = 1;
@@ -56,39 +56,42 @@ GFX_VECTORIZE void BlitRunImpl(uint16_t* __restrict d_arg, ptrdiff_t dstep, uint
       return;
     }
   }
+  // Offsets, not moving pointers, so that no address is formed beyond the run's ends (the steps
+  // may be negative).
   const ptrdiff_t sa_step = kReadsPlane ? sstep : 0;
   const ptrdiff_t da_step = kWritesPlane ? dstep : 0;
   const uint32_t alpha = c.alpha, shift = c.shift, mask = c.mask;
   const uint16_t key = c.key;
-  for (int32_t i = 0; i < n; ++i, d += dstep, s += sstep, sa += sa_step, da += da_step) {
+  ptrdiff_t di = 0, si = 0, sai = 0, dai = 0;
+  for (int32_t i = 0; i < n; ++i, di += dstep, si += sstep, sai += sa_step, dai += da_step) {
     if constexpr (R == Rule::Copy) {
-      *d = *s;
+      d[di] = s[si];
     } else if constexpr (R == Rule::Blend) {
-      *d = GfxBlend(*s, *d, alpha, shift, mask);
+      d[di] = GfxBlend(s[si], d[di], alpha, shift, mask);
     } else if constexpr (R == Rule::KeyCopy) {
       if constexpr (kDense) {
-        const uint16_t v = *s;
-        *d = v != key ? v : *d;
-      } else if (*s != key) {
-        *d = *s;
+        const uint16_t v = s[si];
+        d[di] = v != key ? v : d[di];
+      } else if (s[si] != key) {
+        d[di] = s[si];
       }
     } else if constexpr (R == Rule::KeyBlend) {
-      if (*s != key) *d = GfxBlend(*s, *d, alpha, shift, mask);
+      if (s[si] != key) d[di] = GfxBlend(s[si], d[di], alpha, shift, mask);
     } else if constexpr (kReadsPlane) {
-      uint32_t e = GfxEffectiveAlpha(*sa, alpha);
+      uint32_t e = GfxEffectiveAlpha(sa[sai], alpha);
       if (e == 0) continue;
       if constexpr (R == Rule::PlaneKey) {
-        if (*s == key) continue;
+        if (s[si] == key) continue;
       }
-      *d = e >= GFX_ALPHA_OPAQUE ? *s : GfxBlend(*s, *d, e, shift, mask);
-      if constexpr (R == Rule::PlanesBoth) *da = static_cast<uint8_t>(e);
+      d[di] = e >= GFX_ALPHA_OPAQUE ? s[si] : GfxBlend(s[si], d[di], e, shift, mask);
+      if constexpr (R == Rule::PlanesBoth) da[dai] = static_cast<uint8_t>(e);
     } else if constexpr (R == Rule::ToPlaneCopy) {
-      *d = *s;
-      *da = static_cast<uint8_t>(alpha);
+      d[di] = s[si];
+      da[dai] = static_cast<uint8_t>(alpha);
     } else if constexpr (R == Rule::ToPlaneKey) {
-      if (alpha != 0 && *s != key) {
-        *d = alpha >= GFX_ALPHA_OPAQUE ? *s : GfxBlend(*s, *d, alpha, shift, mask);
-        *da = static_cast<uint8_t>(alpha);
+      if (alpha != 0 && s[si] != key) {
+        d[di] = alpha >= GFX_ALPHA_OPAQUE ? s[si] : GfxBlend(s[si], d[di], alpha, shift, mask);
+        da[dai] = static_cast<uint8_t>(alpha);
       }
     }
   }

@@ -26,8 +26,9 @@ int OriginIndex(int code) {
 }  // namespace
 
 void InitDisplay(GfxDisplay* display) {
+  // Everything zero: no back buffer, not suspended, no error, empty slots; the pixel-format
+  // parameters are set when the display is opened.
   std::memset(display, 0, sizeof(*display));
-  SetDisplayPixelFormat(display, GFX_PIXEL_FORMAT_RGB565);
 }
 
 void DestroyDisplay(GfxDisplay* display) { CloseDisplay(display); }

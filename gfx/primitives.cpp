@@ -11,10 +11,10 @@ namespace {
 void FillRun(uint16_t* d, ptrdiff_t step, int64_t n, uint16_t colour, uint32_t alpha,
              const GfxDisplay* display) {
   if (alpha >= GFX_ALPHA_OPAQUE) {
-    for (int64_t i = 0; i < n; ++i, d += step) *d = colour;
+    for (int64_t i = 0; i < n; ++i) d[i * step] = colour;
   } else {
     const uint32_t shift = display->fold_shift, mask = display->blend_mask;
-    for (int64_t i = 0; i < n; ++i, d += step) *d = GfxBlend(colour, *d, alpha, shift, mask);
+    for (int64_t i = 0; i < n; ++i) d[i * step] = GfxBlend(colour, d[i * step], alpha, shift, mask);
   }
 }
 
@@ -25,9 +25,9 @@ void FillArea(GfxDisplay* display, int64_t x0, int64_t y0, int64_t x1, int64_t y
   const ptrdiff_t lx = display->logical_x_step / 2, ly = display->logical_y_step / 2;
   uint16_t* p = LogicalPixel(display, static_cast<int32_t>(x0), static_cast<int32_t>(y0));
   if (!display->axes_swapped) {
-    for (int64_t y = y0; y < y1; ++y, p += ly) FillRun(p, lx, x1 - x0, colour, alpha, display);
+    for (int64_t y = 0; y < y1 - y0; ++y) FillRun(p + y * ly, lx, x1 - x0, colour, alpha, display);
   } else {
-    for (int64_t x = x0; x < x1; ++x, p += lx) FillRun(p, ly, y1 - y0, colour, alpha, display);
+    for (int64_t x = 0; x < x1 - x0; ++x) FillRun(p + x * lx, ly, y1 - y0, colour, alpha, display);
   }
 }
 
