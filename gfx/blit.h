@@ -16,7 +16,10 @@
 struct GfxDisplay;
 struct GfxImage;
 
-#define SRCCOPY 0x00CC0020u
+// The same value as the GDI raster operation of that name, which may be declared beside it.
+#ifndef SRCCOPY
+#define SRCCOPY 0x00CC0020
+#endif
 #define BLEND_ALPHA 1001u
 #define BLEND_TRANSPARENT 1002u
 #define BLEND_TRANSPARENT_ALPHA 1003u
