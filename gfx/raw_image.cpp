@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/handles.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -23,26 +24,13 @@ uint32_t GetLe32(const uint8_t* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Days from 1601-01-01 to the given civil date (proleptic Gregorian calendar).
-int64_t DaysSince1601(int64_t year, int64_t month, int64_t day) {
-  year -= month <= 2;
-  const int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const int64_t yoe = year - era * 400;
-  const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  const int64_t days_since_0000_03_01 = era * 146097 + doe;
-  // 1601-01-01 counted the same way.
-  return days_since_0000_03_01 - 584694;
-}
-
 // The local time now as a FILETIME (100-ns intervals since 1601-01-01, in local time).
 FILETIME LocalFileTimeNow() {
   SYSTEMTIME t;
   GetLocalTime(&t);
-  int64_t days = DaysSince1601(t.wYear, t.wMonth, t.wDay);
-  int64_t seconds = ((days * 24 + t.wHour) * 60 + t.wMinute) * 60 + t.wSecond;
-  uint64_t ticks = static_cast<uint64_t>((seconds * 1000 + t.wMilliseconds) * 10000);
-  return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  FILETIME f = {0, 0};
+  SystemTimeToFileTime(&t, &f);
+  return f;
 }
 
 bool WriteAll(HANDLE file, const void* data, uint32_t size) {
