@@ -117,6 +117,40 @@ TEST(Time, SystemTimeAndFileTime) {
   EXPECT_FALSE(SystemTimeToFileTime(&bad, &ft));
 }
 
+TEST(Time, FormatPictures) {
+  SYSTEMTIME afternoon = {2009, 6, 1, 1, 14, 5, 9, 0};
+  SYSTEMTIME midnight = {2009, 6, 1, 1, 0, 30, 0, 0};
+  struct Case {
+    const SYSTEMTIME* time;
+    DWORD flags;
+    const WCHAR* format;
+    const WCHAR* text;
+  } cases[] = {
+      {&afternoon, 0, u"H':'mm", u"14:05"},
+      {&afternoon, 0, nullptr, u"14:05:09"},
+      {&afternoon, TIME_NOTIMEMARKER | TIME_NOSECONDS, nullptr, u"14:05"},
+      {&afternoon, 0, u"hh:mm:ss tt", u"02:05:09 PM"},
+      {&afternoon, TIME_NOSECONDS | TIME_NOTIMEMARKER, u"h:mm:ss tt", u"2:05"},
+      {&afternoon, TIME_FORCE24HOURFORMAT, u"h.mm", u"14.05"},
+      {&midnight, 0, u"h:mm t", u"12:30 A"},
+      {&midnight, TIME_NOMINUTESORSECONDS, u"HH:mm:ss", u"00"},
+      {&afternoon, 0, u"'it''s' H 'o''clock", u"it's 14 o'clock"},
+      {&afternoon, 0, u"'unclosed", u"unclosed"},
+      {&afternoon, 0, u"", u""},
+  };
+  for (const Case& c : cases) {
+    WCHAR buf[20];
+    int n = GetTimeFormatW(LOCALE_SYSTEM_DEFAULT, c.flags, c.time, c.format, buf, 20);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::u16string(buf), c.text);
+    EXPECT_EQ(static_cast<size_t>(n), std::u16string(c.text).size() + 1);
+  }
+  WCHAR small[4];
+  EXPECT_EQ(GetTimeFormatW(0, 0, &afternoon, u"HH:mm", nullptr, 0), 6);
+  EXPECT_EQ(GetTimeFormatW(0, 0, &afternoon, u"HH:mm", small, 4), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
 int Presenter(void* context, HWND, const WCHAR*, const WCHAR*, UINT) {
   ++*static_cast<int*>(context);
   return IDCANCEL;

@@ -67,3 +67,19 @@ HMODULE GetModuleHandleW(const WCHAR* module_name);
 // Conversions between SYSTEMTIME and FILETIME (100-ns intervals since 1601-01-01).
 BOOL SystemTimeToFileTime(const SYSTEMTIME* system_time, FILETIME* file_time);
 BOOL FileTimeToSystemTime(const FILETIME* file_time, SYSTEMTIME* system_time);
+
+// Time of day as text. `format` uses the device's pictures: h/hh (12-hour), H/HH (24-hour), m/mm,
+// s/ss, t/tt (A/AM or P/PM), text in single quotes ('' is a quote) and any other character as it is;
+// NULL gives "H:mm:ss". TIME_NOSECONDS drops the seconds and the separator before them,
+// TIME_NOMINUTESORSECONDS the minutes too, TIME_NOTIMEMARKER the marker, TIME_FORCE24HOURFORMAT makes
+// h behave as H. `time` NULL is the local time. Returns the characters written with the terminator;
+// with `size` 0, the size needed; too small: 0 and ERROR_INSUFFICIENT_BUFFER.
+typedef DWORD LCID;
+#define LOCALE_SYSTEM_DEFAULT 0x0800u
+#define LOCALE_USER_DEFAULT 0x0400u
+#define TIME_NOMINUTESORSECONDS 0x00000001u
+#define TIME_NOSECONDS 0x00000002u
+#define TIME_NOTIMEMARKER 0x00000004u
+#define TIME_FORCE24HOURFORMAT 0x00000008u
+int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, const WCHAR* format, WCHAR* buffer,
+                   int size);
