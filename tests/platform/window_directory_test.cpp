@@ -1,7 +1,8 @@
-// The device's window directory and messages between processes: a forked child process owns a
-// window and reports through a pipe every message that window receives.
+// The device's window directory and messages between processes: a child process owns a window and
+// reports through a pipe every message that window receives.
 #include "platform/window_directory.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -11,11 +12,13 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
 
+#include "platform/code_pages.h"
 #include "platform/device.h"
 #include "platform/window.h"
 #include "support/device_fixture.h"
@@ -35,38 +38,50 @@ LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   Report r{message, wparam, lparam};
   if (write(report_fd, &r, sizeof r) != sizeof r) _exit(3);
   if (message == WM_APP + 20) PostMessageW(reinterpret_cast<HWND>(wparam), WM_APP + 21, 5, 6);
+  if (message == WM_APP + 22) {
+    // Looks the window up by its names, as another program would, and answers it.
+    HWND found = FindWindowW(u"Parent", u"Moving");
+    if (found) PostMessageW(found, WM_APP + 23, reinterpret_cast<WPARAM>(found), 0);
+  }
+  if (message == WM_APP + 24) {
+    Report numbers{RegisterWindowMessageW(u"Forward"), RegisterWindowMessageW(u"Stop"), 0};
+    if (write(report_fd, &numbers, sizeof numbers) != sizeof numbers) _exit(3);
+  }
   if (message == WM_DESTROY) PostQuitMessage(0);
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-// A process of the device with one top-level window of the given class and title.
+// A process of the device (this test program run again, so it starts with one thread and nothing of
+// this process) with one top-level window of the given class and title.
 class ChildWindow {
  public:
-  ChildWindow(LPCWSTR class_name, LPCWSTR title) {
+  ChildWindow(const char* class_name, const char* title) {
     int fds[2];
     if (pipe(fds) != 0) return;
+    std::string fd_env = "TARVO_CHILD_REPORT_FD=" + std::to_string(fds[1]);
+    std::string class_env = std::string("TARVO_CHILD_CLASS=") + class_name;
+    std::string title_env = std::string("TARVO_CHILD_TITLE=") + title;
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return;
+    self[n] = 0;
     pid_ = fork();
     if (pid_ == 0) {
       close(fds[0]);
-      report_fd = fds[1];
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = ChildProc;
-      wc.lpszClassName = class_name;
-      RegisterClassW(&wc);
-      HWND w = CreateWindowExW(0, class_name, title, 0, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
-      Report ready{0, reinterpret_cast<uint64_t>(w), 0};
-      if (!w || write(report_fd, &ready, sizeof ready) != sizeof ready) _exit(2);
-      MSG msg;
-      while (GetMessageW(&msg, nullptr, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      _exit(0);
+      int null_fd = open("/dev/null", O_WRONLY);
+      dup2(null_fd, 1);
+      putenv(fd_env.data());
+      putenv(class_env.data());
+      putenv(title_env.data());
+      char filter[] = "--gtest_filter=WindowChildProcess.Run";
+      char* argv[] = {self, filter, nullptr};
+      execv(self, argv);
+      _exit(127);
     }
     close(fds[1]);
     fd_ = fds[0];
     Report ready;  // after the WM_CREATE report comes the handle
-    while (Next(&ready, 5000))
+    while (Next(&ready, 10000))
       if (ready.message == 0) {
         hwnd = reinterpret_cast<HWND>(ready.wparam);
         break;
@@ -85,7 +100,7 @@ class ChildWindow {
     if (poll(&p, 1, timeout_ms) != 1) return false;
     return read(fd_, r, sizeof *r) == static_cast<ssize_t>(sizeof *r);
   }
-  bool WaitFor(UINT message, Report* r, int timeout_ms = 3000) {
+  bool WaitFor(UINT message, Report* r, int timeout_ms = 5000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (std::chrono::steady_clock::now() < end)
       if (Next(r, 50) && r->message == message) return true;
@@ -159,7 +174,7 @@ class DirectoryTest : public DeviceTest {
 
 TEST_F(DirectoryTest, MessagesTravelBothWaysBetweenProcesses) {
   HWND mine = MakeParentWindow(u"Mine");
-  ChildWindow child(u"Pellox", u"Pellox");
+  ChildWindow child("Pellox", "Pellox");
   ASSERT_NE(nullptr, child.hwnd);
   EXPECT_EQ(child.hwnd, FindWindowW(u"Pellox", u"Pellox"));
   EXPECT_EQ(child.hwnd, FindWindowW(nullptr, u"Pellox"));
@@ -204,7 +219,7 @@ void SendRaw(pid_t pid, const void* bytes, size_t size) {
 
 TEST_F(DirectoryTest, TheReceiverDropsMalformedForeignAndPointerMessages) {
   HWND mine = MakeParentWindow(u"Mine");
-  ChildWindow child(u"Target", u"");
+  ChildWindow child("Target", "");
   ASSERT_NE(nullptr, child.hwnd);
   WindowDatagram good{
       kWindowDatagramMagic, kDatagramPost, reinterpret_cast<uint64_t>(child.hwnd), WM_APP + 1, 0, 0, 0};
@@ -235,7 +250,7 @@ TEST_F(DirectoryTest, TheReceiverDropsMalformedForeignAndPointerMessages) {
 TEST_F(DirectoryTest, ForegroundVisibilityAndPlaceOfAnotherProcessesWindow) {
   HWND mine = MakeParentWindow(u"Mine");
   SetForegroundWindow(mine);
-  ChildWindow child(u"Tarvo", u"Tarvo");
+  ChildWindow child("Tarvo", "Tarvo");
   ASSERT_NE(nullptr, child.hwnd);
   parent_seen.clear();
   // As a second start does: the running window OR 1 comes to the front.
@@ -283,7 +298,7 @@ TEST_F(DirectoryTest, EntriesOfEndedProcessesAreIgnoredAndSwept) {
   std::string folder = device.folder() + "/windows";
   HWND gone;
   {
-    ChildWindow child(u"Crashes", u"Crashes");
+    ChildWindow child("Crashes", "Crashes");
     ASSERT_NE(nullptr, child.hwnd);
     gone = child.hwnd;
     child.Kill();  // no chance to remove its entry
@@ -316,7 +331,7 @@ TEST_F(DirectoryTest, EntriesOfEndedProcessesAreIgnoredAndSwept) {
 
 TEST_F(DirectoryTest, IdsAreUniqueOnTheDeviceAndDestroyedWindowsLeave) {
   HWND first = MakeParentWindow(u"One");
-  ChildWindow child(u"Other", u"Other");
+  ChildWindow child("Other", "Other");
   ASSERT_NE(nullptr, child.hwnd);
   HWND second = MakeParentWindow(u"Two");
   EXPECT_LT(reinterpret_cast<uintptr_t>(first), reinterpret_cast<uintptr_t>(child.hwnd));
@@ -331,17 +346,26 @@ TEST_F(DirectoryTest, WindowsFollowTheProcessToANewDeviceFolder) {
   HWND mine = MakeParentWindow(u"Moving");
   TempDevice other;  // switches this process to another device folder
   EXPECT_EQ(std::vector<uint64_t>{Id(mine)}, ListedIds());
-  // A process of the new device reaches the window there.
-  pid_t pid = fork();
-  if (pid == 0) {
-    HWND found = FindWindowW(u"Parent", u"Moving");
-    _exit(found == mine && PostMessageW(found, WM_APP + 30, 0, 0) ? 0 : 1);
-  }
-  int status = -1;
-  waitpid(pid, &status, 0);
-  EXPECT_EQ(0, WEXITSTATUS(status));
+  // A process of the new device finds the window there by its names and reaches it.
+  ChildWindow child("Helper", "");
+  ASSERT_NE(nullptr, child.hwnd);
+  PostMessageW(child.hwnd, WM_APP + 22, 0, 0);
   MSG msg;
-  EXPECT_TRUE(WaitForPostedMessage(WM_APP + 30, 3000, &msg));
+  ASSERT_TRUE(WaitForPostedMessage(WM_APP + 23, 5000, &msg));
+  EXPECT_EQ(mine, reinterpret_cast<HWND>(msg.wParam));
+}
+
+TEST_F(DirectoryTest, RegisteredMessagesAreSharedByEveryProcessOfTheDevice) {
+  UINT forward = RegisterWindowMessageW(u"Forward");
+  ChildWindow child("Helper", "");
+  ASSERT_NE(nullptr, child.hwnd);
+  PostMessageW(child.hwnd, WM_APP + 24, 0, 0);
+  Report numbers;
+  ASSERT_TRUE(child.WaitFor(WM_APP + 24, &numbers));
+  ASSERT_TRUE(child.Next(&numbers, 5000));
+  EXPECT_EQ(forward, numbers.message);
+  EXPECT_EQ(RegisterWindowMessageW(u"Stop"), static_cast<UINT>(numbers.wparam));
+  EXPECT_NE(forward, static_cast<UINT>(numbers.wparam));
 }
 
 TEST(WindowDirectoryCodec, EntriesRoundTripAndHostileTextIsRefused) {
@@ -411,6 +435,29 @@ TEST(WindowDirectoryCodec, DatagramsMustBeExactlyOneWellFormedRecord) {
   WindowDatagram no_window = good;
   no_window.hwnd = 0;
   EXPECT_FALSE(DecodeWindowDatagram(&no_window, sizeof no_window, &out));
+}
+
+// The body of a ChildWindow process; skipped when the test program runs normally.
+TEST(WindowChildProcess, Run) {
+  const char* fd = std::getenv("TARVO_CHILD_REPORT_FD");
+  if (!fd) GTEST_SKIP() << "runs only as the child of a directory test";
+  report_fd = std::atoi(fd);
+  std::u16string class_name = Utf8ToWide(std::getenv("TARVO_CHILD_CLASS"));
+  std::u16string title = Utf8ToWide(std::getenv("TARVO_CHILD_TITLE"));
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ChildProc;
+  wc.lpszClassName = class_name.c_str();
+  RegisterClassW(&wc);
+  HWND w = CreateWindowExW(0, class_name.c_str(), title.c_str(), 0, 0, 0, 20, 20, nullptr, nullptr, nullptr,
+                           nullptr);
+  Report ready{0, reinterpret_cast<uint64_t>(w), 0};
+  if (!w || write(report_fd, &ready, sizeof ready) != sizeof ready) _exit(2);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  _exit(0);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Message queues: the order in which messages come out, WM_QUIT last, sending across threads,
 // painting, key translation, thread messages and registered message numbers.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -245,7 +244,7 @@ TEST_F(MessageTest, FullQueueRefusesFurtherPosts) {
   EXPECT_TRUE(PostMessageW(window, WM_APP, 0, 0));
 }
 
-TEST_F(MessageTest, RegisteredMessagesAreSharedByEveryProcessOfTheDevice) {
+TEST_F(MessageTest, RegisteredNamesGetStableNumbers) {
   UINT play = RegisterWindowMessageW(u"Play Pause");
   UINT forward = RegisterWindowMessageW(u"Forward");
   EXPECT_GE(play, 0xC000u);
@@ -253,21 +252,6 @@ TEST_F(MessageTest, RegisteredMessagesAreSharedByEveryProcessOfTheDevice) {
   EXPECT_EQ(play, RegisterWindowMessageW(u"play pause"));
   EXPECT_EQ(0u, RegisterWindowMessageW(u""));
   EXPECT_EQ(0u, RegisterWindowMessageW(nullptr));
-  int pipe_fds[2];
-  ASSERT_EQ(0, pipe(pipe_fds));
-  pid_t child = fork();
-  if (child == 0) {
-    UINT numbers[2] = {RegisterWindowMessageW(u"Forward"), RegisterWindowMessageW(u"Stop")};
-    _exit(write(pipe_fds[1], numbers, sizeof numbers) == sizeof numbers ? 0 : 1);
-  }
-  UINT numbers[2] = {};
-  ASSERT_EQ(static_cast<ssize_t>(sizeof numbers), read(pipe_fds[0], numbers, sizeof numbers));
-  waitpid(child, nullptr, 0);
-  close(pipe_fds[0]);
-  close(pipe_fds[1]);
-  EXPECT_EQ(forward, numbers[0]);
-  EXPECT_EQ(numbers[1], RegisterWindowMessageW(u"Stop"));
-  EXPECT_NE(play, numbers[1]);
 }
 
 TEST_F(MessageTest, ABrokenNamesFileKeepsItsGoodLines) {
