@@ -14,13 +14,32 @@
 
 namespace {
 
-// The queue of the calling thread; on thread exit the queue is closed and waiting senders are let go.
+// The queue of the calling thread. When the thread ends (the main thread too, at exit) its windows
+// go away without further messages and leave the directory, its queue is closed and threads waiting
+// for an answer from it are let go.
 struct QueueHolder {
   std::shared_ptr<ThreadQueue> queue;
   ~QueueHolder() {
     if (!queue) return;
-    WindowState& s = Windows();
-    std::lock_guard<std::mutex> g(s.lock);
+    std::vector<uint64_t> unpublish;
+    {
+      WindowState& s = Windows();
+      std::lock_guard<std::mutex> g(s.lock);
+      for (auto it = s.windows.begin(); it != s.windows.end();) {
+        if (it->second->queue != queue) {
+          ++it;
+          continue;
+        }
+        if (it->second->published) unpublish.push_back(it->first);
+        if (s.focus == ToHandle(it->first)) s.focus = nullptr;
+        if (s.active == ToHandle(it->first)) s.active = nullptr;
+        it = s.windows.erase(it);
+      }
+      Close(s);
+    }
+    for (uint64_t id : unpublish) UnpublishWindow(id);
+  }
+  void Close(WindowState& s) {
     queue->alive = false;
     for (auto& m : queue->sent) {
       m->done = true;

@@ -342,6 +342,18 @@ TEST_F(DirectoryTest, IdsAreUniqueOnTheDeviceAndDestroyedWindowsLeave) {
   EXPECT_EQ((std::vector<uint64_t>{Id(child.hwnd), Id(second)}), ListedIds());
 }
 
+TEST_F(DirectoryTest, WindowsOfAnEndedThreadLeaveWithIt) {
+  HWND made = nullptr;
+  std::thread([&] {
+    made = CreateWindowExW(0, u"Parent", u"Worker", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  }).join();
+  ASSERT_NE(nullptr, made);
+  EXPECT_FALSE(IsWindow(made));
+  EXPECT_EQ(nullptr, FindWindowW(u"Parent", u"Worker"));
+  EXPECT_TRUE(ListedIds().empty());
+  EXPECT_FALSE(PostMessageW(made, WM_APP, 0, 0));
+}
+
 TEST_F(DirectoryTest, WindowsFollowTheProcessToANewDeviceFolder) {
   HWND mine = MakeParentWindow(u"Moving");
   TempDevice other;  // switches this process to another device folder
