@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -115,7 +116,8 @@ BOOL CopyFileW(const WCHAR* from, const WCHAR* to, BOOL fail_if_exists) {
     SetLastError(S_ISDIR(existing.st_mode) ? ERROR_ACCESS_DENIED : ERROR_SHARING_VIOLATION);
     return FALSE;
   }
-  std::string temp = b + ".copy-" + std::to_string(getpid());
+  static std::atomic<unsigned> copies{0};
+  std::string temp = b + ".copy-" + std::to_string(getpid()) + "-" + std::to_string(++copies);
   int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) {
     int error = errno;

@@ -280,6 +280,11 @@ DWORD SetFilePointer(HANDLE h, LONG distance, LONG* high, DWORD method) {
     struct stat st;
     base = fstat(file->fd, &st) == 0 ? st.st_size : 0;
   }
+  if (!high && base + move > 0xFFFFFFFELL) {
+    // Without the high part the caller could not tell the new position: refused, as on the device.
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_SET_FILE_POINTER;
+  }
   if (base + move < 0) {
     // Before the start of the file: the pointer stays where it was.
     SetLastError(ERROR_INVALID_PARAMETER);

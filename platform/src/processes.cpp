@@ -6,11 +6,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <thread>
 
 #include "platform/code_pages.h"
+#include "platform/device.h"
 #include "platform/process.h"
 #include "platform/sync.h"
 #include "platform/wide_string.h"
@@ -80,6 +82,35 @@ std::string ExecutableName(int pid) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The device folder a process belongs to, by the rule DeviceFolder() follows, from its environment.
+// Empty when its environment cannot be read (another user's process).
+std::string DeviceOfProcess(int pid) {
+  std::string env = ReadProcFile("/proc/" + std::to_string(pid) + "/environ");
+  if (env.empty()) return "";
+  std::string device, state, home;
+  for (size_t pos = 0; pos < env.size();) {
+    size_t end = env.find('\0', pos);
+    if (end == std::string::npos) end = env.size();
+    std::string var = env.substr(pos, end - pos);
+    pos = end + 1;
+    if (var.compare(0, 13, "TARVO_DEVICE=") == 0) device = var.substr(13);
+    if (var.compare(0, 15, "XDG_STATE_HOME=") == 0) state = var.substr(15);
+    if (var.compare(0, 5, "HOME=") == 0) home = var.substr(5);
+  }
+  if (device.empty())
+    device = !state.empty() ? state + "/tarvo-device"
+                            : (home.empty() ? "/tmp" : home) + "/.local/state/tarvo-device";
+  return device;
+}
+
+std::string Canonical(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string out = real;
+  free(real);
+  return out;
+}
+
 struct SnapshotObject : KernelObject {
   SnapshotObject() : KernelObject(HandleKind::Snapshot) {}
   std::mutex lock;
@@ -141,9 +172,16 @@ HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD) {
   }
   closedir(dir);
   auto snapshot = std::make_shared<SnapshotObject>();
+  const std::string our_device = Canonical(DeviceFolder());
+  const int self = getpid();
   for (int pid : pids) {
     ProcStat st;
     if (!ReadStat(pid, &st) || st.state == 'Z' || st.state == 'X') continue;
+    // Only the processes of this simulated device are its processes.
+    if (pid != self) {
+      std::string device = DeviceOfProcess(pid);
+      if (device.empty() || Canonical(device) != our_device) continue;
+    }
     std::string name = ExecutableName(pid);
     if (name.empty()) continue;
     std::u16string exe = Utf8ToWide(name) + u".exe";

@@ -143,6 +143,12 @@ TEST_F(FilesTest, ReadWriteSeekAndSizeBeyondFourGigabytes) {
   high = -1;
   EXPECT_EQ(SetFilePointer(h, -1, &high, FILE_END), 10u);  // a 64-bit -1 from the end
   EXPECT_EQ(high, 1);
+  // Without the high part a position beyond 32 bits cannot be told, so the move is refused.
+  EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_END), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  high = 0;
+  EXPECT_EQ(SetFilePointer(h, 0, &high, FILE_CURRENT), 10u);
+  EXPECT_EQ(high, 1);
 
   // SetEndOfFile cuts at the pointer.
   EXPECT_EQ(SetFilePointer(h, 3, nullptr, FILE_BEGIN), 3u);

@@ -137,6 +137,12 @@ DWORD FindProcess(const WCHAR* exe) {
 TEST_F(ShellTest, ToolhelpFindsAChildByItsExeName) {
   std::filesystem::copy_file("/bin/sleep", root() + "/tarvo probe");
   chmod((root() + "/tarvo probe").c_str(), 0755);
+  // A program of another simulated device is not a process of this one.
+  std::string ours = getenv("TARVO_DEVICE");
+  setenv("TARVO_DEVICE", (root() + "/other device").c_str(), 1);
+  HANDLE foreign = nullptr;
+  ASSERT_TRUE(Run(D("tarvo probe.exe"), u"30", &foreign));
+  setenv("TARVO_DEVICE", ours.c_str(), 1);
   HANDLE process = nullptr;
   ASSERT_TRUE(Run(D("tarvo probe.exe"), u"30", &process));
   DWORD pid = 0;
@@ -152,7 +158,13 @@ TEST_F(ShellTest, ToolhelpFindsAChildByItsExeName) {
   EXPECT_TRUE(TerminateProcess(opened, 1));
   EXPECT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0);
   EXPECT_EQ(WaitForSingleObject(opened, 0), WAIT_OBJECT_0);
-  EXPECT_EQ(FindProcess(u"tarvo probe.exe"), 0u);
+  EXPECT_EQ(FindProcess(u"tarvo probe.exe"), 0u);  // the foreign one still runs, unseen
+  EXPECT_EQ(WaitForSingleObject(foreign, 0), WAIT_TIMEOUT);
+  HANDLE foreign_opened = OpenProcess(PROCESS_ALL_ACCESS, FALSE, GetProcessId(foreign));
+  EXPECT_TRUE(TerminateProcess(foreign_opened, 1));
+  EXPECT_EQ(WaitForSingleObject(foreign, 10000), WAIT_OBJECT_0);
+  CloseHandle(foreign_opened);
+  CloseHandle(foreign);
   CloseHandle(opened);
   CloseHandle(process);
 }

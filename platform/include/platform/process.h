@@ -2,7 +2,9 @@
 // the program's command line.
 //
 // A process's file name is the name of its executable plus ".exe", as on the device ("tarvo.exe",
-// "tarvo settings.exe"); zombies are left out of the list.
+// "tarvo settings.exe"); zombies are left out of the list. The list holds the processes of this
+// simulated device only: those whose device folder (by the rule of DeviceFolder(), from their
+// environment) is this process's, so programs of two test devices never see each other.
 #pragma once
 
 #include <string>
