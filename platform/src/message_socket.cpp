@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -250,11 +251,22 @@ bool SendWindowDatagram(int32_t pid, uint32_t kind, uint64_t hwnd, UINT message,
   sockaddr_un address;
   socklen_t length = MakeAddress(WindowSocketName(pid), &address);
   Receiver& r = R();
-  std::lock_guard<std::mutex> g(r.lock);
-  if (r.send_fd < 0) r.send_fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (r.send_fd < 0) return false;
-  ssize_t n = sendto(r.send_fd, &d, sizeof d, MSG_DONTWAIT | MSG_NOSIGNAL,
-                     reinterpret_cast<sockaddr*>(&address), length);
+  int fd;
+  {
+    std::lock_guard<std::mutex> g(r.lock);
+    if (r.send_fd < 0) {
+      r.send_fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+      // A receiver's queue holds only a few datagrams: a burst waits for room, but not for ever.
+      timeval limit{1, 0};
+      if (r.send_fd >= 0) setsockopt(r.send_fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    }
+    fd = r.send_fd;
+  }
+  if (fd < 0) return false;
+  ssize_t n;
+  do {
+    n = sendto(fd, &d, sizeof d, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&address), length);
+  } while (n < 0 && errno == EINTR);
   if (n != static_cast<ssize_t>(sizeof d)) {
     SetLastError(ERROR_BROKEN_PIPE);  // the other process does not listen, or its queue is full
     return false;

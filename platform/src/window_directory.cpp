@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include "platform/device.h"
 #include "window_internal.h"
@@ -71,7 +72,9 @@ struct SelfIdentity {
 };
 
 SelfIdentity Self() {
+  static std::mutex lock;
   static SelfIdentity self;
+  std::lock_guard<std::mutex> g(lock);
   int32_t pid = static_cast<int32_t>(getpid());
   if (self.pid != pid) {
     self.start = ProcessStartTime(pid);

@@ -206,6 +206,24 @@ TEST_F(DirectoryTest, MessagesTravelBothWaysBetweenProcesses) {
   EXPECT_FALSE(PostMessageW(child.hwnd, WM_APP, 0, 0));
 }
 
+TEST_F(DirectoryTest, ABurstOfPostsArrivesWholeAndInOrder) {
+  ChildWindow child("Burst", "");
+  ASSERT_NE(nullptr, child.hwnd);
+  // While the child is stopped its socket fills up; posting waits for room instead of failing.
+  kill(child.pid(), SIGSTOP);
+  std::thread resume([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(child.pid(), SIGCONT);
+  });
+  for (WPARAM i = 0; i < 100; ++i) EXPECT_TRUE(PostMessageW(child.hwnd, WM_APP + 1, i, 0)) << i;
+  resume.join();
+  Report r;
+  for (WPARAM i = 0; i < 100; ++i) {
+    ASSERT_TRUE(child.WaitFor(WM_APP + 1, &r)) << i;
+    EXPECT_EQ(i, r.wparam);
+  }
+}
+
 void SendRaw(pid_t pid, const void* bytes, size_t size) {
   int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
   sockaddr_un address{};
