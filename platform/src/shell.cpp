@@ -90,6 +90,8 @@ bool Spawn(const std::string& program, const std::vector<std::string>& args, con
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  // The child gets none of the program's open files, sockets or databases.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t child = 0;
   int error = posix_spawn(&child, program.c_str(), &actions, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -77,7 +77,11 @@ class ShellTest : public DeviceTest {
 
 TEST_F(ShellTest, StartsAProgramByItsExeNameWithParameters) {
   MakeScript("tarvo settings",
-             "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/out\"\n");
+             "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/out\"\n"
+             "ls -l /proc/$$/fd > \"$(dirname \"$0\")/fds\"\n");
+  // Open files of the program that must not reach the child.
+  HANDLE held = CreateFileW(D("held").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  FILE* stream = fopen((root() + "/stream").c_str(), "w");  // opened without close-on-exec
   HANDLE process = nullptr;
   ASSERT_TRUE(Run(D("TARVO SETTINGS.EXE"), u"-noprompt \"two words\" ;rm", &process));
   ASSERT_NE(process, nullptr);
@@ -88,6 +92,13 @@ TEST_F(ShellTest, StartsAProgramByItsExeNameWithParameters) {
   CloseHandle(process);
   // Each parameter arrives as it was split; nothing went through a shell.
   EXPECT_EQ(ReadWholeFile(root() + "/out"), "-noprompt\ntwo words\n;rm\n");
+  // None of the program's files was open in the child.
+  std::string fds = ReadWholeFile(root() + "/fds");
+  EXPECT_NE(fds.find("/fds"), std::string::npos) << fds;
+  EXPECT_EQ(fds.find("/held"), std::string::npos) << fds;
+  EXPECT_EQ(fds.find("/stream"), std::string::npos) << fds;
+  fclose(stream);
+  CloseHandle(held);
 }
 
 TEST_F(ShellTest, FailuresAreReported) {

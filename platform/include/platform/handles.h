@@ -11,7 +11,9 @@
 
 enum class HandleKind { File, Find, Event, Thread, MsgQueue, Process, Snapshot };
 
-// The base of every object behind a handle. Each piece of the layer derives its own record.
+// The base of every object behind a handle. Each piece of the layer derives its own record; records
+// of the waitable kinds (Event, Thread, MsgQueue, Process) derive from the layer's waitable record, as
+// the waits rely on it.
 struct KernelObject {
   explicit KernelObject(HandleKind k) : kind(k) {}
   virtual ~KernelObject() = default;
