@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr size_t kMaxNameChars = 256;
-constexpr size_t kMaxEntryBytes = 8192;
+constexpr size_t kMaxNameChars = 1024;
+constexpr size_t kMaxEntryBytes = 16384;
 
 // UTF-8 with spaces, control bytes, '%' and DEL written as %XX, so a name is one word of a line.
 std::string Escape(const std::u16string& text) {

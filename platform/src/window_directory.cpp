@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr size_t kMaxFileBytes = 8192;
+constexpr size_t kMaxFileBytes = 16384;
 constexpr uint64_t kFirstWindowId = 0x10000;
 constexpr uint64_t kWindowIdStep = 4;  // the low bits stay clear: a handle OR 1 still names its window
 

@@ -418,6 +418,13 @@ TEST(WindowDirectoryCodec, EntriesRoundTripAndHostileTextIsRefused) {
   EXPECT_FALSE(back.enabled);
   EXPECT_EQ(-1, back.rect.left);
 
+  // The longest names still fit, whatever their characters.
+  WindowDirectoryEntry longest = e;
+  longest.title = std::u16string(1024, u'\u00e9');
+  longest.class_name = std::u16string(1024, u'%');
+  ASSERT_TRUE(ParseWindowDirectoryEntry(FormatWindowDirectoryEntry(longest), &back));
+  EXPECT_EQ(longest.title, back.title);
+
   auto with = [&](const std::string& from, const std::string& to) {
     std::string t = text;
     size_t at = t.find(from);
@@ -440,9 +447,9 @@ TEST(WindowDirectoryCodec, EntriesRoundTripAndHostileTextIsRefused) {
       with("class=", "class=%ZZ"),
       with("class=", "class=%FF"),  // not UTF-8
       with("class=", "class=a b"),  // raw space
-      with("class=", "class=" + std::string(300, 'a')),
+      with("class=", "class=" + std::string(1100, 'a')),
       with("title=", "color="),
-      std::string(9000, 'x') + "\n",
+      std::string(17000, 'x') + "\n",
   };
   for (auto& h : hostile) {
     WindowDirectoryEntry out{};

@@ -2,18 +2,25 @@
 //
 // Every thread that creates a window or asks for a message has its own queue. Messages are
 // delivered in the device's order: messages sent from other threads first, then posted messages,
-// then WM_QUIT (only once nothing posted is left), then WM_PAINT for an invalid window, then
-// WM_TIMER for a due timer (lowest priority, never queued twice).
+// then WM_QUIT (only once nothing posted is left), then WM_PAINT for an invalid visible window,
+// then WM_TIMER for a due timer (lowest priority, never queued twice). A queue holds at most 10000
+// posted messages. When a thread ends, its windows go away without further messages.
 //
-// Top-level windows that have a class name are published in the device folder's window directory,
-// so FindWindowW finds windows of every process of the device, and a window handle names the same
-// window in every process (handles are device-wide unique ids, never pointers).
+// Top-level windows are published in the device folder's window directory, so FindWindowW finds
+// windows of every process of the device, and a window handle names the same window in every
+// process (handles are device-wide unique ids, never pointers).
 //
 // Messages to a window of another process travel as one datagram {hwnd, message, wParam, lParam};
-// only the integers cross, so a pointer in wParam or lParam means nothing on the other side. A
-// SendMessageW to another process's window is delivered like PostMessageW and returns 0 at once.
+// only the integers cross, so a pointer in wParam or lParam means nothing on the other side, and
+// messages whose parameters are pointers (WM_CREATE, WM_SETTEXT, WM_GETTEXT, WM_FORWARDMSG, a
+// WM_TIMER with a procedure, ...) are dropped by the receiver; WM_SETTINGCHANGE arrives with
+// lParam 0. The receiver takes datagrams only from processes of the same user. A SendMessageW to
+// another process's window is delivered like PostMessageW and returns 0 at once. A post waits (at
+// most a second) while the other process's socket is full.
 // SetWindowLongW(GWL_WNDPROC) works only on windows of this process: another process's window
-// procedure cannot be replaced (the call fails with ERROR_ACCESS_DENIED).
+// procedure cannot be replaced (the call fails with ERROR_ACCESS_DENIED), nor can its window be
+// destroyed or given timers. ShowWindow, SetForegroundWindow, EnableWindow and MoveWindow do reach
+// other processes' windows: their owner updates the directory and tells the window.
 #pragma once
 
 #include "platform/types.h"
@@ -214,6 +221,7 @@ BOOL UnregisterClassW(LPCWSTR class_name, HINSTANCE instance);
 // CreateWindowExW returns null.
 HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+// Only the thread that owns a window destroys it (WM_DESTROY, then its children, then WM_NCDESTROY).
 BOOL DestroyWindow(HWND window);
 // True for a live window of this process or a published window of a live process.
 BOOL IsWindow(HWND window);
@@ -226,6 +234,10 @@ BOOL SetWindowTextW(HWND window, LPCWSTR text);
 int GetWindowTextW(HWND window, LPWSTR buffer, int size);
 int GetClassNameW(HWND window, LPWSTR buffer, int size);
 
+// Visibility, place and size are bookkeeping (no WM_SIZE or WM_MOVE). SW_HIDE and the minimising
+// commands hide the window and take it out of the front; SW_SHOW, SW_SHOWNORMAL, SW_RESTORE and
+// SW_MAXIMIZE show it and bring it to the front; SW_SHOWNOACTIVATE and SW_SHOWNA only show it.
+// ShowWindow answers whether the window was visible before; EnableWindow whether it was disabled.
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
 BOOL ShowWindow(HWND window, int command);
@@ -235,7 +247,11 @@ BOOL GetClientRect(HWND window, LPRECT rect);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags);
 
-// SetForegroundWindow accepts a handle with its lowest bit set (the handle OR 1) as the same window.
+// The window in front is one for the whole device. Bringing a window to the front sends the window
+// that leaves the front WM_ACTIVATE(WA_INACTIVE) and WM_KILLFOCUS, and the new one WM_ACTIVATE
+// (WA_ACTIVE) and WM_SETFOCUS, each in its own process and on its owner's thread; nothing is sent
+// when the window is in front already. SetForegroundWindow accepts a handle with its lowest bit set
+// (the handle OR 1) as the same window.
 BOOL SetForegroundWindow(HWND window);
 HWND GetForegroundWindow();
 HWND SetFocus(HWND window);
