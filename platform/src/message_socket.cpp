@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -64,7 +65,13 @@ void ForkChild() {
 
 std::string WindowSocketName(int32_t pid) {
   uint64_t hash = 1469598103934665603ull;
-  for (unsigned char c : DeviceFolder()) hash = (hash ^ c) * 1099511628211ull;
+  // The folder's real path, so that every spelling of the same folder gives the same name.
+  std::string folder = DeviceFolder();
+  if (char* real = realpath(folder.c_str(), nullptr)) {
+    folder = real;
+    std::free(real);
+  }
+  for (unsigned char c : folder) hash = (hash ^ c) * 1099511628211ull;
   char buf[64];
   std::snprintf(buf, sizeof buf, "tarvo-windows-%016llx-%d", static_cast<unsigned long long>(hash), pid);
   return buf;

@@ -111,6 +111,23 @@ bool ParseHex(const char* text, uint64_t* value) {
   return true;
 }
 
+// The highest id named by an entry file of the folder, so that a lost or damaged counter never
+// hands out the id of a window that is still published.
+uint64_t HighestEntryId(const std::string& folder) {
+  uint64_t highest = 0;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return 0;
+  while (dirent* d = readdir(dir)) {
+    std::string name = d->d_name;
+    uint64_t id;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".win") == 0 &&
+        ParseHex(name.substr(0, name.size() - 4).c_str(), &id) && id < (UINT64_MAX >> 2))
+      highest = std::max(highest, id);
+  }
+  closedir(dir);
+  return highest;
+}
+
 // Raises the device's id counter so that it hands out no id at or below `at_least`; returns the id
 // taken (when take is set).
 uint64_t UpdateCounter(uint64_t at_least, bool take) {
@@ -129,6 +146,7 @@ uint64_t UpdateCounter(uint64_t at_least, bool take) {
       if (ParseHex(buf, &v) && v >= kFirstWindowId && v % kWindowIdStep == 0 && v < (UINT64_MAX >> 2))
         next = v;
     }
+    at_least = std::max(at_least, HighestEntryId(folder));
     if (next <= at_least) next = (at_least / kWindowIdStep + 1) * kWindowIdStep;
     if (take) {
       taken = next;

@@ -352,12 +352,17 @@ TEST_F(DirectoryTest, IdsAreUniqueOnTheDeviceAndDestroyedWindowsLeave) {
   ChildWindow child("Other", "Other");
   ASSERT_NE(nullptr, child.hwnd);
   HWND second = MakeParentWindow(u"Two");
-  EXPECT_LT(reinterpret_cast<uintptr_t>(first), reinterpret_cast<uintptr_t>(child.hwnd));
-  EXPECT_LT(reinterpret_cast<uintptr_t>(child.hwnd), reinterpret_cast<uintptr_t>(second));
-  for (HWND h : {first, second, child.hwnd}) EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(h) & 3);
-  EXPECT_EQ((std::vector<uint64_t>{Id(first), Id(child.hwnd), Id(second)}), ListedIds());
+  // A lost counter does not hand out the id of a window that is still published.
+  std::remove((device.folder() + "/windows/next_id").c_str());
+  ChildWindow later("Later", "Later");
+  ASSERT_NE(nullptr, later.hwnd);
+  EXPECT_LT(Id(first), Id(child.hwnd));
+  EXPECT_LT(Id(child.hwnd), Id(second));
+  EXPECT_LT(Id(second), Id(later.hwnd));
+  for (HWND h : {first, second, child.hwnd, later.hwnd}) EXPECT_EQ(0u, Id(h) & 3);
+  EXPECT_EQ((std::vector<uint64_t>{Id(first), Id(child.hwnd), Id(second), Id(later.hwnd)}), ListedIds());
   DestroyWindow(first);
-  EXPECT_EQ((std::vector<uint64_t>{Id(child.hwnd), Id(second)}), ListedIds());
+  EXPECT_EQ((std::vector<uint64_t>{Id(child.hwnd), Id(second), Id(later.hwnd)}), ListedIds());
 }
 
 TEST_F(DirectoryTest, WindowsOfAnEndedThreadLeaveWithIt) {
