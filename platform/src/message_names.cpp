@@ -80,8 +80,9 @@ UINT RegisterWindowMessageW(LPCWSTR name) {
     UINT next = NextNumber(names);
     if (next <= kLastNumber) {
       // A last line cut short is ended first, so the new line stands on its own.
-      std::string line =
-          (!text.empty() && text.back() != '\n' ? "\n" : "") + FormatRegisteredMessageName({next, name});
+      std::string line;
+      if (!text.empty() && text.back() != '\n') line += '\n';
+      line += FormatRegisteredMessageName({next, name});
       if (pwrite(fd, line.data(), line.size(), static_cast<off_t>(text.size())) ==
           static_cast<ssize_t>(line.size()))
         number = next;
