@@ -19,18 +19,41 @@ bool Matches(HWND msg_window, UINT message, HWND window, UINT first, UINT last) 
   return (!window || msg_window == window) && InRange(message, first, last);
 }
 
+uint64_t RealNow() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
+// Wakes every queue when the manual clock moves. When the clock in use changes (the manual clock put
+// in or taken out), running timers keep the time they had left, counted on the new clock.
 void ClockMoved(void*) {
   WindowState& s = Windows();
   std::lock_guard<std::mutex> g(s.lock);
+  bool manual = ManualClockInstalled();
+  uint64_t now = ClockNow();
+  if (manual != s.clock_manual) {
+    uint64_t before = s.clock_manual ? s.last_manual_now : RealNow();
+    for (auto& [id, q] : s.queues)
+      for (auto& t : q->timers) t.due = now + (t.due > before ? t.due - before : 0);
+    s.clock_manual = manual;
+  }
+  if (manual) s.last_manual_now = now;
   for (auto& [id, q] : s.queues) WakeQueueLocked(*q);
 }
+
+}  // namespace
 
 void EnsureClockListenerLocked() {
   WindowState& s = Windows();
   if (s.clock_listener) return;
   s.clock_listener = true;
+  s.clock_manual = ManualClockInstalled();
+  s.last_manual_now = ClockNow();
   AddClockListener(ClockMoved, nullptr);
 }
+
+namespace {
 
 // Runs every message that other threads sent to this thread, without the lock.
 void RunSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q) {

@@ -6,6 +6,7 @@
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
   WindowState& s = Windows();
   std::lock_guard<std::mutex> g(s.lock);
+  EnsureClockListenerLocked();
   std::shared_ptr<ThreadQueue> q;
   if (window) {
     auto w = FindLocalWindowLocked(window);

@@ -90,6 +90,8 @@ struct WindowState {
   HWND focus = nullptr;
   HWND active = nullptr;  // this process's active window
   bool clock_listener = false;
+  bool clock_manual = false;     // the clock the timers' deadlines are counted on
+  uint64_t last_manual_now = 0;  // the manual clock when it last moved
 };
 
 // The one state of the process (never destroyed, so threads that outlive main stay safe).
@@ -137,6 +139,9 @@ void DeactivateLocalWindow(HWND window);
 bool ShowLocalWindow(HWND window, int command);
 void MoveLocalWindow(HWND window, int x, int y, int width, int height);
 bool EnableLocalWindow(HWND window, bool enable);
+
+// Makes sure queues wake and timers follow when the clock moves or changes. Call with the lock held.
+void EnsureClockListenerLocked();
 
 // Wakes the thread that owns the queue. Call with the lock held.
 inline void WakeQueueLocked(ThreadQueue& queue) { queue.wake.notify_all(); }

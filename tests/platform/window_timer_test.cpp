@@ -180,3 +180,29 @@ TEST(RealClockTimer, GetMessageSleepsUntilTheDeadline) {
   EXPECT_GE(ClockNow() - start, 30u);
   DestroyWindow(w);
 }
+
+int switched_ticks = 0;
+LRESULT CALLBACK SwitchedProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_TIMER) ++switched_ticks;
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+TEST(ClockChange, RunningTimersKeepTheTimeTheyHadLeft) {
+  TempDevice device;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = SwitchedProc;
+  wc.lpszClassName = u"Switched";
+  RegisterClassW(&wc);
+  HWND w = CreateWindowExW(0, u"Switched", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  SetTimer(w, 1, 60000, nullptr);  // set on the real clock
+  ManualClock clock(1000);
+  uint64_t deadline = 0;
+  ASSERT_TRUE(NextTimerDeadline(&deadline));
+  EXPECT_GT(deadline, 1000u + 59000u);
+  EXPECT_LE(deadline, 1000u + 60000u);
+  PumpFor(59000);
+  EXPECT_EQ(0, switched_ticks);
+  PumpFor(1000);
+  EXPECT_EQ(1, switched_ticks);
+  DestroyWindow(w);
+}
