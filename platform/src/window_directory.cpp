@@ -66,6 +66,10 @@ bool EnsureDirectory(const std::string& folder) {
   return false;
 }
 
+// The directory this process last published in.
+std::mutex published_lock;
+std::string published_folder;
+
 struct SelfIdentity {
   int32_t pid = 0;
   uint64_t start = 0;
@@ -212,6 +216,10 @@ uint64_t AllocateWindowId() {
 
 void PublishWindow(const WindowInfo& w) {
   std::string folder = DirectoryPath();
+  {
+    std::lock_guard<std::mutex> g(published_lock);
+    published_folder = folder;
+  }
   if (!EnsureDirectory(folder)) return;
   WriteFileWhole(EntryPath(folder, w.id), FormatWindowDirectoryEntry(EntryOf(w)));
 }
@@ -287,6 +295,14 @@ void RepublishAllWindows() {
     for (auto& [id, w] : s.windows)
       if (w->published && !w->destroying) published.push_back(*w);
   }
+  // The windows leave the device they were published on: nothing there can reach them any more.
+  std::string old_folder;
+  {
+    std::lock_guard<std::mutex> g(published_lock);
+    old_folder = published_folder;
+  }
+  if (!old_folder.empty() && old_folder != DirectoryPath())
+    for (auto& w : published) unlink(EntryPath(old_folder, w.id).c_str());
   if (highest) UpdateCounter(highest, false);
   for (auto& w : published) PublishWindow(w);
   if (!published.empty())

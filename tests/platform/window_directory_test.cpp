@@ -379,8 +379,11 @@ TEST_F(DirectoryTest, WindowsOfAnEndedThreadLeaveWithIt) {
 
 TEST_F(DirectoryTest, WindowsFollowTheProcessToANewDeviceFolder) {
   HWND mine = MakeParentWindow(u"Moving");
+  std::string first_folder = device.folder();
   TempDevice other;  // switches this process to another device folder
   EXPECT_EQ(std::vector<uint64_t>{Id(mine)}, ListedIds());
+  for (auto& f : std::filesystem::directory_iterator(first_folder + "/windows"))
+    EXPECT_NE(".win", f.path().extension()) << "left on the first device: " << f.path();
   // A process of the new device finds the window there by its names and reaches it.
   ChildWindow child("Helper", "");
   ASSERT_NE(nullptr, child.hwnd);
