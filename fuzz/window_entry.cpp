@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WindowDirectoryEntry again{};
   if (!ParseWindowDirectoryEntry(FormatWindowDirectoryEntry(entry), &again)) std::abort();
   if (again.id != entry.id || again.class_name != entry.class_name || again.title != entry.title ||
-      again.pid != entry.pid || again.start_time != entry.start_time || again.rect.bottom != entry.rect.bottom)
+      again.pid != entry.pid || again.start_time != entry.start_time ||
+      again.rect.bottom != entry.rect.bottom)
     std::abort();
   return 0;
 }
