@@ -177,4 +177,16 @@ TEST_F(PlayerProcessTest, FirstRunWritesTheSettingsAndLaterRunsKeepThem) {
   EXPECT_EQ(KeyDump(), second);  // the deleted value is back with its default
 }
 
+TEST_F(PlayerProcessTest, ADamagedRegistryLeavesTheDefaultsAndLosesNothing) {
+  std::string db = device.folder() + "/" REGISTRY_DATABASE_FILE;
+  std::string garbage(8192, '\x5A');
+  WriteWholeFile(db, garbage);
+  std::string err = device.scratch() + "/stderr.txt";
+  EXPECT_EQ(Close(Start({"-noprompt"}, err)), 0);
+  EXPECT_EQ(ReadWholeFile(db), garbage);  // kept as it was, for the user to look at
+  std::u16string log = ReadLog();
+  EXPECT_NE(log.find(u"LoadPlayerSettings: cannot open the settings"), std::u16string::npos);
+  EXPECT_EQ(log.substr(log.size() - 7), u"\tquit\r\n");
+}
+
 }  // namespace
