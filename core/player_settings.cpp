@@ -102,9 +102,13 @@ const NumericSetting* FindSetting(const WCHAR* name) {
   return nullptr;
 }
 
+void PackDword(DWORD value, BYTE bytes[4]) {
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<BYTE>(value >> (8 * i));
+}
+
 LONG WriteNumeric(HKEY key, const NumericSetting& s, DWORD value) {
-  BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
-                   static_cast<BYTE>(value >> 24)};
+  BYTE bytes[4];
+  PackDword(value, bytes);
   return RegSetValueExW(key, s.name, 0, s.width == 1 ? REG_BINARY : REG_DWORD, bytes, s.width);
 }
 
@@ -234,39 +238,33 @@ void LoadPlayerSettings() {
   ReadTimeFormat();
 }
 
-LONG SetRegDword(const WCHAR* name, DWORD value) {
+namespace {
+
+// Open or create the key, set one value, flush, close: the first error of these steps.
+LONG WriteSingleValue(const WCHAR* name, DWORD type, const BYTE* data, DWORD size) {
   HKEY key = nullptr;
   DWORD disposition = 0;
   LONG r = OpenSettingsKey(&key, &disposition);
   if (r != ERROR_SUCCESS) return r;
-  BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
-                   static_cast<BYTE>(value >> 24)};
-  r = RegSetValueExW(key, name, 0, REG_DWORD, bytes, 4);
+  r = RegSetValueExW(key, name, 0, type, data, size);
   if (r == ERROR_SUCCESS) r = RegFlushKey(key);
   LONG c = RegCloseKey(key);
   return r != ERROR_SUCCESS ? r : c;
 }
 
-LONG SetRegByte(const WCHAR* name, BYTE value) {
-  HKEY key = nullptr;
-  DWORD disposition = 0;
-  LONG r = OpenSettingsKey(&key, &disposition);
-  if (r != ERROR_SUCCESS) return r;
-  r = RegSetValueExW(key, name, 0, REG_BINARY, &value, 1);
-  if (r == ERROR_SUCCESS) r = RegFlushKey(key);
-  LONG c = RegCloseKey(key);
-  return r != ERROR_SUCCESS ? r : c;
+}  // namespace
+
+LONG SetRegDword(const WCHAR* name, DWORD value) {
+  BYTE bytes[4];
+  PackDword(value, bytes);
+  return WriteSingleValue(name, REG_DWORD, bytes, 4);
 }
+
+LONG SetRegByte(const WCHAR* name, BYTE value) { return WriteSingleValue(name, REG_BINARY, &value, 1); }
 
 LONG SaveLastFolder() {
-  HKEY key = nullptr;
-  DWORD disposition = 0;
-  LONG r = OpenSettingsKey(&key, &disposition);
-  if (r != ERROR_SUCCESS) return r;
-  r = WriteString(key, u"LastFolder", LibraryRoot);
-  if (r == ERROR_SUCCESS) r = RegFlushKey(key);
-  LONG c = RegCloseKey(key);
-  return r != ERROR_SUCCESS ? r : c;
+  return WriteSingleValue(u"LastFolder", REG_SZ, reinterpret_cast<const BYTE*>(LibraryRoot),
+                          static_cast<DWORD>((wcslen(LibraryRoot) + 1) * sizeof(WCHAR)));
 }
 
 void ShuffleOff() {

@@ -39,6 +39,27 @@ RunContext MakeContext(const GfxDisplay* display, uint32_t alpha, uint16_t key) 
   return {std::min<uint32_t>(alpha, GFX_ALPHA_OPAQUE), key, display->fold_shift, display->blend_mask};
 }
 
+// Clips a blit of the source's area from (*sx, *sy), width by height (0: to the source's edge), placed
+// at (*dx, *dy), to a destination of bound_w by bound_h. False when nothing is left to draw.
+bool ClipBlit(const GfxImage* source, int64_t width, int64_t height, int64_t bound_w, int64_t bound_h,
+              int64_t* sx, int64_t* sy, int64_t* dx, int64_t* dy, int64_t* cols, int64_t* rows) {
+  *cols = std::min<int64_t>(width ? width : source->width, source->width - *sx);
+  *rows = std::min<int64_t>(height ? height : source->height, source->height - *sy);
+  if (*dx < 0) {
+    *cols += *dx;
+    *sx -= *dx;
+    *dx = 0;
+  }
+  if (*dy < 0) {
+    *rows += *dy;
+    *sy -= *dy;
+    *dy = 0;
+  }
+  *cols = std::min<int64_t>(*cols, bound_w - *dx);
+  *rows = std::min<int64_t>(*rows, bound_h - *dy);
+  return *cols > 0 && *rows > 0;
+}
+
 }  // namespace
 
 int DrawImage(const GfxImage* image, GfxDisplay* display, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -48,22 +69,10 @@ int DrawImage(const GfxImage* image, GfxDisplay* display, int32_t x, int32_t y, 
   Rule rule;
   if (!ScreenRule(image, mode, alpha, &rule)) return 1;
 
-  int64_t sx = source_x, sy = source_y, dx = x, dy = y;
-  int64_t cols = std::min<int64_t>(width ? width : image->width, image->width - sx);
-  int64_t rows = std::min<int64_t>(height ? height : image->height, image->height - sy);
-  if (dx < 0) {
-    cols += dx;
-    sx -= dx;
-    dx = 0;
-  }
-  if (dy < 0) {
-    rows += dy;
-    sy -= dy;
-    dy = 0;
-  }
-  cols = std::min<int64_t>(cols, display->logical_width - dx);
-  rows = std::min<int64_t>(rows, display->logical_height - dy);
-  if (cols <= 0 || rows <= 0) return 1;
+  int64_t sx = source_x, sy = source_y, dx = x, dy = y, cols, rows;
+  if (!ClipBlit(image, width, height, display->logical_width, display->logical_height, &sx, &sy, &dx, &dy,
+                &cols, &rows))
+    return 1;
 
   const RunContext c = MakeContext(display, alpha, image->pixels[0]);
   const ptrdiff_t lx = display->logical_x_step / 2, ly = display->logical_y_step / 2;
@@ -159,22 +168,10 @@ int DrawImageToImage(GfxImage* destination, const GfxDisplay* display, const Gfx
 
   const ptrdiff_t sw = source->width, dw = destination->width;
   const uint16_t key = source->pixels[source_y * sw + source_x];
-  int64_t sx = source_x, sy = source_y, dx = x, dy = y;
-  int64_t cols = std::min<int64_t>(width ? width : source->width, source->width - sx);
-  int64_t rows = std::min<int64_t>(height ? height : source->height, source->height - sy);
-  if (dx < 0) {
-    cols += dx;
-    sx -= dx;
-    dx = 0;
-  }
-  if (dy < 0) {
-    rows += dy;
-    sy -= dy;
-    dy = 0;
-  }
-  cols = std::min<int64_t>(cols, destination->width - dx);
-  rows = std::min<int64_t>(rows, destination->height - dy);
-  if (cols <= 0 || rows <= 0) return 1;
+  int64_t sx = source_x, sy = source_y, dx = x, dy = y, cols, rows;
+  if (!ClipBlit(source, width, height, destination->width, destination->height, &sx, &sy, &dx, &dy, &cols,
+                &rows))
+    return 1;
 
   const RunContext c = MakeContext(display, a, key);
   const BlitRunFn run = RunFor(rule, destination != source);
