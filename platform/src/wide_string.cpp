@@ -333,18 +333,18 @@ int FormatWideV(WCHAR* dst, size_t cch, const WCHAR* fmt, va_list args) {
       case u'g':
       case u'G': {
         double d = va_arg(args, double);
-        char spec[32];
-        char* q = spec;
+        char conversion[32];
+        char* q = conversion;
         *q++ = '%';
         if (left) *q++ = '-';
         if (plus) *q++ = '+';
         if (space) *q++ = ' ';
         if (zero) *q++ = '0';
         if (alt) *q++ = '#';
-        std::snprintf(q, sizeof(spec) - (q - spec), "%d.%d%c", width, precision < 0 ? 6 : precision,
+        std::snprintf(q, sizeof(conversion) - (q - conversion), "%d.%d%c", width, precision < 0 ? 6 : precision,
                       static_cast<char>(conv));
         char num[4200 + 350];
-        std::snprintf(num, sizeof(num), spec, d);
+        std::snprintf(num, sizeof(num), conversion, d);
         for (char* c = num; *c; ++c) out.Put(static_cast<WCHAR>(static_cast<unsigned char>(*c)));
         break;
       }
