@@ -1,0 +1,156 @@
+// Text into images through GDI: a 16-bit bitmap filled with the background, the text (and its shadow)
+// drawn into it, a copy into a 24-bit bottom-up DIB section, and the DIB's pixels converted into the
+// image's format.
+#include "gfx/text.h"
+
+#include "gfx/display.h"
+#include "gfx/pixel.h"
+#include "platform/wide_string.h"
+
+namespace {
+
+#define TEXT_SHADOW_BACKGROUND 0x5A5A5Au
+#define TEXT_SHADOW_COLOUR 0x0A0A0Au
+
+// Every GDI object of one rendering; the destructor restores the selections and deletes them all, on
+// success and on failure alike.
+struct TextGdi {
+  HDC dc = nullptr, dib_dc = nullptr;
+  HBITMAP bitmap = nullptr, dib = nullptr;
+  HGDIOBJ old_bitmap = nullptr, old_dib = nullptr, old_font = nullptr;
+  HBRUSH brush = nullptr;
+  HFONT own_font = nullptr;
+  ~TextGdi() {
+    if (dib_dc) {
+      if (old_dib) SelectObject(dib_dc, old_dib);
+      DeleteDC(dib_dc);
+    }
+    if (dc) {
+      if (old_bitmap) SelectObject(dc, old_bitmap);
+      if (old_font) SelectObject(dc, old_font);
+      DeleteDC(dc);
+    }
+    if (dib) DeleteObject(dib);
+    if (bitmap) DeleteObject(bitmap);
+    if (brush) DeleteObject(brush);
+    if (own_font) DeleteObject(own_font);
+  }
+};
+
+int Render(TextGdi* gdi, GfxImage* image, const GfxDisplay* display, HFONT font, COLORREF text_colour,
+           LPCWSTR text, UINT format, int32_t width, int32_t height, int32_t extra_width, COLORREF background,
+           BYTE shadow, int32_t shadow_offset) {
+  if (!image || !display || !text || !font || shadow_offset < 0) return 0;
+  gdi->dc = CreateCompatibleDC(nullptr);
+  if (!gdi->dc) return 0;
+  SetBkMode(gdi->dc, TRANSPARENT);
+  gdi->old_font = SelectObject(gdi->dc, font);
+  if (!gdi->old_font) return 0;
+
+  int64_t box_width = width, box_height = height;
+  if (width != 0) {
+    box_width = static_cast<int64_t>(width) + extra_width;
+  } else {
+    SIZE measured;
+    const size_t length = wcslen(text);
+    if (length > INT32_MAX ||
+        !GetTextExtentExPointW(gdi->dc, text, static_cast<int>(length), 0, nullptr, nullptr, &measured))
+      return 0;
+    box_width = static_cast<int64_t>(measured.cx) + 1;
+    box_height = static_cast<int64_t>(measured.cy) + 1;
+  }
+  format |= DT_NOPREFIX;
+
+  const int64_t grow = shadow ? shadow_offset : 0;
+  const int64_t bitmap_width = box_width + grow, bitmap_height = box_height + grow;
+  if (bitmap_width <= 0 || bitmap_height <= 0 || bitmap_width > GFX_MAX_DIMENSION ||
+      bitmap_height > GFX_MAX_DIMENSION)
+    return 0;
+  const int bw = static_cast<int>(bitmap_width), bh = static_cast<int>(bitmap_height);
+  gdi->bitmap = CreateBitmap(bw, bh, 1, 16, nullptr);
+  if (!gdi->bitmap) return 0;
+  gdi->old_bitmap = SelectObject(gdi->dc, gdi->bitmap);
+  const COLORREF fill = shadow ? TEXT_SHADOW_BACKGROUND : background;
+  gdi->brush = CreateSolidBrush(fill);
+  if (!gdi->old_bitmap || !gdi->brush) return 0;
+  const RECT all = {0, 0, bw, bh};
+  FillRect(gdi->dc, &all, gdi->brush);
+
+  if (shadow) {
+    RECT shadow_box = {static_cast<LONG>(grow + 1), static_cast<LONG>(grow), bw, bh};
+    SetTextColor(gdi->dc, TEXT_SHADOW_COLOUR);
+    DrawTextW(gdi->dc, text, -1, &shadow_box, format);
+  }
+  RECT box = {1, 0, bw, bh};
+  SetTextColor(gdi->dc, text_colour);
+  const int drawn = DrawTextW(gdi->dc, text, -1, &box, format);
+  if (drawn <= 0) return 0;
+  const int64_t image_height = static_cast<int64_t>(shadow_offset) + drawn;
+  uint32_t pixel_count;
+  if (!ImageSizeBytes(bw, image_height > INT32_MAX ? INT32_MAX : static_cast<int32_t>(image_height),
+                      &pixel_count))
+    return 0;
+  const int ih = static_cast<int>(image_height);
+
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = bw;
+  info.bmiHeader.biHeight = ih;  // bottom-up
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  gdi->dib_dc = CreateCompatibleDC(gdi->dc);
+  if (!gdi->dib_dc) return 0;
+  gdi->dib = CreateDIBSection(gdi->dib_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!gdi->dib || !bits) return 0;
+  gdi->old_dib = SelectObject(gdi->dib_dc, gdi->dib);
+  if (!gdi->old_dib) return 0;
+  // Rows the bitmap does not reach (text taller than its box) keep the background.
+  const RECT dib_all = {0, 0, bw, ih};
+  FillRect(gdi->dib_dc, &dib_all, gdi->brush);
+  if (!BitBlt(gdi->dib_dc, 0, 0, bw, ih, gdi->dc, 0, 0, SRCCOPY)) return 0;
+
+  if (!GrowPixels(image, pixel_count * 2)) return 0;
+  image->width = bw;
+  image->height = ih;
+  image->alpha_bytes = 0;
+  const size_t stride = (static_cast<size_t>(bw) * 3 + 3) & ~size_t{3};
+  const uint8_t* dib_bits = static_cast<const uint8_t*>(bits);
+  for (int y = 0; y < ih; ++y) {
+    const uint8_t* row = dib_bits + static_cast<size_t>(ih - 1 - y) * stride;
+    uint16_t* out = image->pixels + static_cast<size_t>(y) * bw;
+    for (int x = 0; x < bw; ++x)
+      out[x] = GfxPixelFromRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x], display->red_shift,
+                               display->green_right_shift);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int RenderText(GfxImage* image, const GfxDisplay* display, int32_t font_height, int32_t font_weight,
+               COLORREF text_colour, LPCWSTR text, UINT format, int32_t width, int32_t height,
+               int32_t extra_width, COLORREF background, BYTE shadow, int32_t shadow_offset) {
+  LOGFONTW log = {};
+  log.lfHeight = font_height;
+  log.lfWeight = font_weight;
+  log.lfCharSet = DEFAULT_CHARSET;
+  log.lfOutPrecision = OUT_RASTER_PRECIS;
+  log.lfQuality = DEFAULT_QUALITY;
+  log.lfPitchAndFamily = DEFAULT_PITCH;
+  wcscpy(log.lfFaceName, u"Tahoma");
+  TextGdi gdi;
+  gdi.own_font = CreateFontIndirectW(&log);
+  if (!gdi.own_font) return 0;
+  return Render(&gdi, image, display, gdi.own_font, text_colour, text, format, width, height, extra_width,
+                background, shadow, shadow_offset);
+}
+
+int RenderTextWithFont(GfxImage* image, const GfxDisplay* display, HFONT font, COLORREF text_colour,
+                       LPCWSTR text, UINT format, int32_t width, int32_t height, int32_t extra_width,
+                       COLORREF background, BYTE shadow, int32_t shadow_offset) {
+  TextGdi gdi;
+  return Render(&gdi, image, display, font, text_colour, text, format, width, height, extra_width, background,
+                shadow, shadow_offset);
+}

@@ -1,0 +1,257 @@
+// Text measuring and DrawTextW: extents, line layout (DT_CALCRECT), placement by the alignment flags,
+// grey-level edges, ellipses, prefixes and clipping.
+#include <gtest/gtest.h>
+
+#include "gdi_canvas.h"
+#include "platform/gdi.h"
+
+namespace {
+
+const char16_t kSample[] = u"Hello, World & friends";
+
+TEST(GdiText, ExtentsAreStableMonotoneAndSumUp) {
+  Canvas c(8, 8);
+  SelectedFont f(c.dc, 24);
+  const int n = sizeof kSample / 2 - 1;
+  std::vector<int> extents(n, -1);
+  SIZE size = {}, again = {};
+  int fit = -1;
+  ASSERT_TRUE(GetTextExtentExPointW(c.dc, kSample, n, 1 << 20, &fit, extents.data(), &size));
+  ASSERT_TRUE(GetTextExtentExPointW(c.dc, kSample, n, 0, nullptr, nullptr, &again));
+  EXPECT_EQ(size.cx, again.cx);
+  EXPECT_EQ(size.cy, 24) << "a positive height is the cell height";
+  EXPECT_EQ(fit, n);
+  EXPECT_EQ(extents.back(), size.cx);
+  for (int i = 1; i < n; ++i) EXPECT_LE(extents[i - 1], extents[i]) << i;
+  EXPECT_GT(extents[0], 0);
+  // The fit stops at the last character whose extent stays within the limit.
+  const int limit = extents[5];
+  ASSERT_TRUE(GetTextExtentExPointW(c.dc, kSample, n, limit, &fit, nullptr, &size));
+  EXPECT_EQ(fit, 6);
+  ASSERT_TRUE(GetTextExtentExPointW(c.dc, kSample, n, limit - 1, &fit, nullptr, &size));
+  EXPECT_EQ(fit, 5);
+  // A surrogate pair is one character: its second half adds nothing.
+  const char16_t pair[] = u"a\U0001F600b";
+  int pe[4];
+  ASSERT_TRUE(GetTextExtentExPointW(c.dc, pair, 4, 0, nullptr, pe, &size));
+  EXPECT_EQ(pe[1], pe[2]);
+  EXPECT_EQ(pe[3], size.cx);
+  EXPECT_FALSE(GetTextExtentExPointW(c.dc, kSample, -1, 0, nullptr, nullptr, &size));
+  EXPECT_FALSE(GetTextExtentExPointW(nullptr, kSample, 3, 0, nullptr, nullptr, &size));
+}
+
+TEST(GdiText, SizeAndWeightWiden) {
+  Canvas c(8, 8);
+  int widths[3];
+  const int heights[3] = {16, 24, 24};
+  const int weights[3] = {FW_NORMAL, FW_NORMAL, FW_BOLD};
+  for (int i = 0; i < 3; ++i) {
+    SelectedFont f(c.dc, heights[i], weights[i]);
+    widths[i] = Extent(c.dc, kSample).cx;
+    TEXTMETRICW tm;
+    ASSERT_TRUE(GetTextMetricsW(c.dc, &tm));
+    EXPECT_EQ(tm.tmHeight, heights[i]);
+    EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+  }
+  EXPECT_LT(widths[0], widths[1]);
+  EXPECT_LT(widths[1], widths[2]) << "bold is wider";
+  SelectedFont em(c.dc, -24);
+  TEXTMETRICW tm;
+  ASSERT_TRUE(GetTextMetricsW(c.dc, &tm));
+  EXPECT_GT(tm.tmHeight, 24) << "a negative height is the character height, less than the cell";
+}
+
+TEST(GdiText, CalcRectSizes) {
+  Canvas c(8, 8);
+  SelectedFont f(c.dc, 20);
+  const int line = 20;
+  const int word = Extent(c.dc, u"alpha").cx;
+  const int two = Extent(c.dc, u"alpha beta").cx;
+  struct Case {
+    const char16_t* text;
+    UINT format;
+    int box_width;
+    int width, lines;
+  } cases[] = {
+      {u"alpha beta", DT_SINGLELINE, 10, two, 1},
+      {u"alpha beta", 0, 1000, two, 1},
+      {u"alpha\r\nbeta\ngamma", 0, 1000, Extent(c.dc, u"gamma").cx, 3},
+      {u"alpha\r\nbeta", DT_SINGLELINE, 1000, Extent(c.dc, u"alphabeta").cx, 1},
+      {u"alpha beta", DT_WORDBREAK, word + 2, word, 2},
+      {u"alpha beta   gamma", DT_WORDBREAK, two + 1, two, 2},
+      {u"alphaalphaalpha beta", DT_WORDBREAK, word, Extent(c.dc, u"alphaalphaalpha").cx, 2},
+      {u"", 0, 100, 0, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&k - cases));
+    RECT r = {5, 7, 5 + k.box_width, 9};
+    const int h = DrawTextW(c.dc, k.text, -1, &r, k.format | DT_CALCRECT);
+    EXPECT_EQ(h, k.lines * line);
+    EXPECT_EQ(r.left, 5);
+    EXPECT_EQ(r.top, 7);
+    EXPECT_EQ(r.right - r.left, k.width);
+    EXPECT_EQ(r.bottom - r.top, k.lines * line);
+  }
+  EXPECT_EQ(c.Ink().empty(), true) << "DT_CALCRECT draws nothing";
+}
+
+// Placement: the ink of a drawing moves by exactly what the flags say against the top-left drawing.
+TEST(GdiText, AlignmentPlacesTheInk) {
+  const char16_t text[] = u"Align";
+  Canvas probe(8, 8);
+  SelectedFont pf(probe.dc, 18);
+  const SIZE size = Extent(probe.dc, text);
+  const int W = 200, H = 60;
+  InkBox base;
+  struct Case {
+    UINT format;
+    int dx, dy;
+  } cases[] = {
+      {DT_SINGLELINE, 0, 0},
+      {DT_SINGLELINE | DT_CENTER, (W - size.cx) / 2, 0},
+      {DT_SINGLELINE | DT_RIGHT, W - size.cx, 0},
+      {DT_SINGLELINE | DT_VCENTER, 0, (H - size.cy) / 2},
+      {DT_SINGLELINE | DT_BOTTOM | DT_RIGHT, W - size.cx, H - size.cy},
+      {DT_VCENTER, 0, 0},  // without DT_SINGLELINE vertical flags do nothing
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "format " << k.format);
+    Canvas c(W + 20, H + 20);
+    SelectedFont f(c.dc, 18);
+    SetBkMode(c.dc, TRANSPARENT);
+    SetTextColor(c.dc, 0);
+    RECT r = {10, 10, 10 + W, 10 + H};
+    const int result = DrawTextW(c.dc, text, -1, &r, k.format);
+    EXPECT_EQ(result,
+              (k.format & DT_SINGLELINE) && (k.format & (DT_VCENTER | DT_BOTTOM)) ? k.dy + size.cy : size.cy);
+    const InkBox ink = c.Ink();
+    ASSERT_FALSE(ink.empty());
+    if (k.format == DT_SINGLELINE) {
+      base = ink;
+      EXPECT_GE(base.left, 10);
+      EXPECT_LE(base.left, 13);
+      EXPECT_GE(base.top, 10);
+      EXPECT_LE(base.right, 10 + size.cx + 2);
+      EXPECT_LE(base.bottom, 10 + size.cy);
+      continue;
+    }
+    EXPECT_EQ(ink.left - base.left, k.dx);
+    EXPECT_EQ(ink.right - base.right, k.dx);
+    EXPECT_EQ(ink.top - base.top, k.dy);
+    EXPECT_EQ(ink.bottom - base.bottom, k.dy);
+  }
+}
+
+TEST(GdiText, EdgesHaveGreyLevelsUnlessAntialiasingIsOff) {
+  for (BYTE quality : {BYTE{DEFAULT_QUALITY}, BYTE{NONANTIALIASED_QUALITY}}) {
+    Canvas c(120, 40);
+    SelectedFont f(c.dc, 24, FW_NORMAL, quality);
+    SetBkMode(c.dc, TRANSPARENT);
+    SetTextColor(c.dc, 0);
+    RECT r = {0, 0, 120, 40};
+    DrawTextW(c.dc, u"Sorrow", -1, &r, DT_SINGLELINE);
+    int black = 0, grey = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const COLORREF p = c.At(x, y);
+        if (p == 0) ++black;
+        if (p != 0 && p != 0xFFFFFF) {
+          ++grey;
+          EXPECT_TRUE(GetRValue(p) == GetGValue(p) && GetGValue(p) == GetBValue(p)) << "grey, not coloured";
+        }
+      }
+    EXPECT_GT(black, 20);
+    if (quality == DEFAULT_QUALITY)
+      EXPECT_GT(grey, 20);
+    else
+      EXPECT_EQ(grey, 0);
+  }
+}
+
+TEST(GdiText, OpaqueModeFillsTheLineBox) {
+  Canvas c(100, 40);
+  SelectedFont f(c.dc, 16);
+  SetBkColor(c.dc, RGB(0, 0, 255));
+  SetTextColor(c.dc, RGB(255, 255, 255));
+  RECT r = {0, 0, 100, 40};
+  DrawTextW(c.dc, u"ab", -1, &r, DT_SINGLELINE);
+  const InkBox ink = c.Ink();
+  EXPECT_EQ(ink.left, 0);
+  EXPECT_EQ(ink.top, 0);
+  EXPECT_EQ(ink.right, Extent(c.dc, u"ab").cx);
+  EXPECT_EQ(ink.bottom, 16);
+}
+
+TEST(GdiText, EllipsisKeepsTheLineInsideTheBox) {
+  Canvas c(300, 30);
+  SelectedFont f(c.dc, 16);
+  SetBkMode(c.dc, TRANSPARENT);
+  const char16_t text[] = u"A rather long title that cannot fit";
+  const int dots = Extent(c.dc, u"...").cx;
+  for (UINT ellipsis : {UINT{DT_END_ELLIPSIS}, UINT{DT_WORD_ELLIPSIS}}) {
+    RECT r = {0, 0, 90, 30};
+    DrawTextW(c.dc, text, -1, &r, ellipsis | DT_CALCRECT);
+    EXPECT_LE(r.right, 90);
+    EXPECT_GT(r.right, dots);
+    c.Fill(0xFFFFFF);
+    RECT d = {0, 0, 90, 30};
+    DrawTextW(c.dc, text, -1, &d, ellipsis | DT_NOCLIP);
+    EXPECT_LE(c.Ink().right, 91) << "even unclipped the cut line ends inside";
+  }
+  RECT fits = {0, 0, 300, 30};
+  DrawTextW(c.dc, u"short", -1, &fits, DT_END_ELLIPSIS | DT_CALCRECT);
+  EXPECT_EQ(fits.right, Extent(c.dc, u"short").cx) << "a line that fits is left whole";
+  RECT plain = {0, 0, 90, 30};
+  DrawTextW(c.dc, text, -1, &plain, DT_CALCRECT);
+  EXPECT_EQ(plain.right, Extent(c.dc, text).cx);
+}
+
+TEST(GdiText, PrefixesUnlessNoPrefix) {
+  Canvas c(200, 30);
+  SelectedFont f(c.dc, 16);
+  struct Case {
+    const char16_t* text;
+    UINT format;
+    const char16_t* measured_as;
+  } cases[] = {
+      {u"&File", 0, u"File"},
+      {u"&File", DT_NOPREFIX, u"&File"},
+      {u"Rock && Roll", 0, u"Rock & Roll"},
+      {u"end&", 0, u"end"},
+  };
+  for (const Case& k : cases) {
+    RECT r = {0, 0, 200, 30};
+    DrawTextW(c.dc, k.text, -1, &r, k.format | DT_SINGLELINE | DT_CALCRECT);
+    EXPECT_EQ(r.right, Extent(c.dc, k.measured_as).cx);
+  }
+  // The marked letter is underlined: ink below the baseline where "File" alone has none.
+  SetBkMode(c.dc, TRANSPARENT);
+  RECT r = {0, 0, 200, 30};
+  DrawTextW(c.dc, u"File", -1, &r, DT_SINGLELINE | DT_NOPREFIX);
+  const int plain_bottom = c.Ink().bottom;
+  c.Fill(0xFFFFFF);
+  DrawTextW(c.dc, u"&File", -1, &r, DT_SINGLELINE);
+  EXPECT_GT(c.Ink().bottom, plain_bottom);
+}
+
+TEST(GdiText, DrawingStaysInsideTheRectangleUnlessNoClip) {
+  Canvas c(100, 100);
+  SelectedFont f(c.dc, 40);
+  SetBkMode(c.dc, TRANSPARENT);
+  RECT r = {30, 30, 50, 45};
+  DrawTextW(c.dc, u"WWWW", -1, &r, DT_SINGLELINE);
+  InkBox ink = c.Ink();
+  EXPECT_GE(ink.left, 30);
+  EXPECT_GE(ink.top, 30);
+  EXPECT_LE(ink.right, 50);
+  EXPECT_LE(ink.bottom, 45);
+  DrawTextW(c.dc, u"WWWW", -1, &r, DT_SINGLELINE | DT_NOCLIP);
+  ink = c.Ink();
+  EXPECT_GT(ink.right, 50);
+  EXPECT_GT(ink.bottom, 45);
+  // Text far outside the bitmap is harmless.
+  RECT away = {-100000, 2000000000, 2000000000, 2100000000};
+  EXPECT_GT(DrawTextW(c.dc, u"far", -1, &away, DT_NOCLIP), 0);
+}
+
+}  // namespace
