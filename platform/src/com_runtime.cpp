@@ -1,9 +1,19 @@
-// Per-thread COM initialisation.
+// Per-thread COM initialisation and the creation of the built-in classes.
 #include "platform/com.h"
+#include "platform/imaging.h"
 
 namespace {
 thread_local int init_count = 0;
 thread_local DWORD init_mode = 0;
+
+struct BuiltInClass {
+  const CLSID* clsid;
+  HRESULT (*create)(REFIID iid, void** object);
+};
+
+const BuiltInClass kBuiltInClasses[] = {
+    {&CLSID_ImagingFactory, CreateImagingFactoryObject},
+};
 }  // namespace
 
 HRESULT CoInitializeEx(LPVOID, DWORD co_init) {
@@ -20,4 +30,16 @@ HRESULT CoInitializeEx(LPVOID, DWORD co_init) {
 
 void CoUninitialize() {
   if (init_count > 0) --init_count;
+}
+
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, LPVOID* object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (outer) return CLASS_E_NOAGGREGATION;
+  if (init_count == 0) return CO_E_NOTINITIALIZED;
+  if (!(context & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
+  for (const BuiltInClass& c : kBuiltInClasses) {
+    if (IsEqualCLSID(*c.clsid, clsid)) return c.create(iid, object);
+  }
+  return REGDB_E_CLASSNOTREG;
 }
