@@ -1,0 +1,235 @@
+// Library search, folder scans and the orders of the lists.
+#include "core/library_search.h"
+
+#include <algorithm>
+
+#include "core/debug_log.h"
+#include "core/path_helpers.h"
+#include "core/player_settings.h"
+#include "core/player_state.h"
+#include "platform/files.h"
+#include "platform/wide_string.h"
+
+namespace {
+
+constexpr size_t kPathChars = PLAYER_PATH_CHARS;
+
+bool LowerLess(const WCHAR* a, size_t a_len, const WCHAR* b, size_t b_len) {
+  size_t n = std::min(a_len, b_len);
+  for (size_t i = 0; i < n; ++i) {
+    WCHAR x = WideToLower(a[i]);
+    WCHAR y = WideToLower(b[i]);
+    if (x != y) return x < y;
+  }
+  return a_len < b_len;
+}
+
+// The listing pattern of a folder; false when it does not fit.
+bool FolderPattern(const WCHAR* folder, WCHAR* pattern) {
+  if (wcslen(folder) >= 2) return StringCchPrintfW(pattern, kPathChars, u"%s\\*", folder) == S_OK;
+  return StringCchCopyW(pattern, kPathChars, u"\\*") == S_OK;
+}
+
+bool JoinPath(const WCHAR* folder, const WCHAR* name, WCHAR* path) {
+  return StringCchPrintfW(path, kPathChars, u"%s\\%s", folder, name) == S_OK;
+}
+
+// Calls visit for every entry of the folder's listing, in the order the file system gives.
+template <typename Visit>
+void ListFolder(const WCHAR* pattern, Visit visit) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(pattern, &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    visit(data);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+}
+
+bool IsVisibleFolder(const WIN32_FIND_DATAW& data) {
+  return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         !(data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN);
+}
+
+}  // namespace
+
+bool FileNameLess(const std::u16string& a, const std::u16string& b) {
+  return LowerLess(a.data(), a.size(), b.data(), b.size());
+}
+
+bool FolderNameLess(const ListEntry& a, const ListEntry& b) { return FileNameLess(a.text, b.text); }
+
+bool AlbumNameLess(const std::pair<std::u16string, std::u16string>& a,
+                   const std::pair<std::u16string, std::u16string>& b) {
+  return FileNameLess(a.second, b.second);
+}
+
+void SortByFileName(StringList& list) { std::stable_sort(list.begin(), list.end(), FileNameLess); }
+
+void SortByFolderName(EntryList& list) { std::stable_sort(list.begin(), list.end(), FolderNameLess); }
+
+void FindPlayListFiles(const WCHAR* folder) {
+  WCHAR pattern[kPathChars];
+  if (!FolderPattern(folder, pattern)) return;
+  ListFolder(pattern, [&](const WIN32_FIND_DATAW& data) {
+    WCHAR path[kPathChars];
+    if (!IsPlayListFile(data.cFileName) || !JoinPath(folder, data.cFileName, path)) return;
+    if (DebugOn) Log(u"pf:%s", path);
+    AppendString(PlayListFileList, path);
+  });
+}
+
+void FindMusicFolders(const WCHAR* folder) {
+  WCHAR pattern[kPathChars];
+  if (!FolderPattern(folder, pattern)) return;
+  if (DebugOn) Log(u"ds:%s", pattern);
+  bool taken = false;
+  const bool short_folder = wcslen(folder) < 2;
+  ListFolder(pattern, [&](const WIN32_FIND_DATAW& data) {
+    if (!taken && IsMusicFile(data.cFileName)) {
+      if (DebugOn) Log(u"sf:%s", folder);
+      AppendEntry(DisplayList, folder);
+      taken = true;
+    } else if (IsVisibleFolder(data)) {
+      WCHAR sub[kPathChars];
+      bool fits = short_folder ? StringCchPrintfW(sub, kPathChars, u"\\%s", data.cFileName) == S_OK
+                               : JoinPath(folder, data.cFileName, sub);
+      if (!fits) return;
+      if (DebugOn) Log(u"s:%s", sub);
+      FindMusicFolders(sub);
+    }
+  });
+}
+
+int32_t FindFolderMusicInto(const WCHAR* folder, StringList& list) {
+  WCHAR pattern[kPathChars];
+  if (!FolderPattern(folder, pattern)) return 0;
+  int32_t count = 0;
+  ListFolder(pattern, [&](const WIN32_FIND_DATAW& data) {
+    WCHAR path[kPathChars];
+    if (!IsMusicFile(data.cFileName) || !JoinPath(folder, data.cFileName, path)) return;
+    AppendString(list, path);
+    ++count;
+  });
+  return count;
+}
+
+int32_t FindFolderMusic(const WCHAR* folder) { return FindFolderMusicInto(folder, CurrentFolderList); }
+
+int32_t SearchMusic(const WCHAR* root) {
+  ClearEntries(DisplayList);
+  ClearStrings(PlayListFileList);
+
+  WCHAR folder[kPathChars];
+  GetDefaultMusicFolder(folder, kPathChars);
+  if (StringCchCatW(folder, kPathChars, u"\\Playlists") == S_OK) FindPlayListFiles(folder);
+  FindPlayListFiles(wcslen(root) < 2 ? u"" : root);
+
+  FindMusicFolders(root);
+  LibraryFolderCount = static_cast<int32_t>(DisplayList.size());
+  SortByFolderName(DisplayList);
+
+  int32_t total = 0;
+  StringList songs;
+  for (const ListEntry& entry : DisplayList) {
+    const WCHAR* dir = entry.text.c_str();
+    WCHAR pattern[kPathChars];
+    if (!FolderPattern(dir, pattern)) continue;
+    if (DebugOn) Log(u"search:%s", pattern);
+    songs.clear();
+    ListFolder(pattern, [&](const WIN32_FIND_DATAW& data) {
+      WCHAR path[kPathChars];
+      if (IsMusicFile(data.cFileName)) {
+        if (!JoinPath(dir, data.cFileName, path)) return;
+        if (DebugOn) Log(u"mf:%s", path);
+        songs.push_back(path);
+      } else if (IsPlayListFile(data.cFileName)) {
+        if (!JoinPath(dir, data.cFileName, path)) return;
+        if (DebugOn) Log(u"pf:%s", path);
+        AppendString(PlayListFileList, path);
+      }
+    });
+    if (songs.empty()) continue;
+    SortByFileName(songs);
+    LibrarySongList.insert(LibrarySongList.end(), songs.begin(), songs.end());
+    total += static_cast<int32_t>(songs.size());
+  }
+
+  PlayListFileCount = static_cast<int32_t>(PlayListFileList.size());
+  SortByFileName(PlayListFileList);
+  return total;
+}
+
+void RescanLibrary() {
+  ClearStrings(LibrarySongList);
+  LibrarySongCount = SearchMusic(LibraryRoot);
+}
+
+bool HasSubfolder(const WCHAR* path) {
+  if (_wcsicmp(path, u"\\windows") == 0) return true;
+  WCHAR pattern[kPathChars];
+  bool fits = wcslen(BrowseFolder) < 2 ? StringCchPrintfW(pattern, kPathChars, u"%s*", path) == S_OK
+                                       : FolderPattern(path, pattern);
+  if (!fits) return false;
+  bool found = false;
+  ListFolder(pattern, [&](const WIN32_FIND_DATAW& data) {
+    if (IsVisibleFolder(data)) found = true;
+  });
+  if (DebugOn) {
+    Log(u"check subfolder:%s|%s", path, pattern);
+    Log(u"%d", found ? 1 : 0);
+  }
+  return found;
+}
+
+int32_t LoadFolderList() {
+  ClearEntries(DisplayList);
+  const bool at_root = wcslen(BrowseFolder) < 2;
+  const WCHAR* prefix = at_root ? u"" : BrowseFolder;
+  WCHAR pattern[kPathChars];
+  bool fits = at_root ? StringCchPrintfW(pattern, kPathChars, u"%s*", BrowseFolder) == S_OK
+                      : FolderPattern(BrowseFolder, pattern);
+  int32_t count = 0;
+  if (fits) {
+    ListFolder(pattern, [&](const WIN32_FIND_DATAW& data) {
+      if (!IsVisibleFolder(data)) return;
+      WCHAR text[kPathChars];
+      WCHAR sub[kPathChars];
+      if (StringCchPrintfW(text, kPathChars, u"\\%s", data.cFileName) != S_OK ||
+          StringCchPrintfW(sub, kPathChars, u"%s%s", prefix, text) != S_OK)
+        return;
+      AppendEntry(DisplayList, text, HasSubfolder(sub) ? 1 : 0);
+      ++count;
+    });
+  }
+  SortByFolderName(DisplayList);
+  if (DebugOn) Log(u"loaded folder");
+  return count;
+}
+
+void DeleteFolderCaches(const WCHAR* folder) {
+  static const WCHAR* const kNames[] = {u"tarvo1.tag", u"tarvo2.tag", u"tarvo3.tag"};
+  for (const WCHAR* name : kNames) {
+    WCHAR path[kPathChars];
+    bool fits = wcslen(folder) < 2 ? StringCchPrintfW(path, kPathChars, u"\\%s", name) == S_OK
+                                   : JoinPath(folder, name, path);
+    if (fits) DeleteFileW(path);
+  }
+}
+
+void ClearCaches() {
+  // The library folders are the folders of the library's songs, in order.
+  WCHAR folder[kPathChars];
+  std::u16string previous;
+  bool first = true;
+  for (const std::u16string& song : LibrarySongList) {
+    GetFolderOfPath(song.c_str(), folder, kPathChars);
+    if (!first && previous == folder) continue;
+    first = false;
+    previous = folder;
+    DeleteFolderCaches(folder);
+  }
+  ClearEntries(PlayQueue);
+  QueueCount = 0;
+  RescanLibrary();
+}
