@@ -1,0 +1,9 @@
+[other]
+File1=x
+[playlist]
+;c
+NumberOfEntries=2
+File1=a.mp3
+File2=music\b.wma 
+Title2=Second
+[end]
