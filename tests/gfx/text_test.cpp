@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "gfx_fixture.h"
 #include "platform/gdi.h"
 #include "platform/wide_string.h"
@@ -138,6 +141,33 @@ TEST(RenderText, CallersFontIsKeptAndReleased) {
   EXPECT_EQ(img->width, Measure(u"Artists", 18).cx + 1);
   EXPECT_EQ(img->height, 18);
   EXPECT_TRUE(DeleteObject(font)) << "deselected again and not deleted by the call";
+}
+
+// The cover threads render texts while the interface thread does: every rendering comes out the same.
+TEST(RenderText, SeveralThreadsAtOnce) {
+  TestDisplay d(16, 16);
+  TestImage reference;
+  ASSERT_EQ(RenderText(reference.get(), d.get(), 22, FW_BOLD, 0, u"Album \u00e9t\u00e9", DT_SINGLELINE, 0, 0,
+                       0, 0xFFFFFF, 1, 1),
+            1);
+  const std::vector<uint16_t> expected(reference->pixels,
+                                       reference->pixels + reference->width * reference->height);
+  std::vector<int> mismatches(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      TestImage img;
+      for (int i = 0; i < 40; ++i) {
+        // Other sizes in between, so the font cache is filled while the others read it.
+        RenderText(img.get(), d.get(), 10 + t * 3 + i % 5, FW_NORMAL, 0, u"other text", 0, 0, 0, 0, 0, 0, 0);
+        if (RenderText(img.get(), d.get(), 22, FW_BOLD, 0, u"Album \u00e9t\u00e9", DT_SINGLELINE, 0, 0, 0,
+                       0xFFFFFF, 1, 1) != 1 ||
+            std::vector<uint16_t>(img->pixels, img->pixels + img->width * img->height) != expected)
+          ++mismatches[t];
+      }
+    });
+  for (std::thread& th : threads) th.join();
+  for (int m : mismatches) EXPECT_EQ(m, 0);
 }
 
 TEST(RenderText, Failures) {
