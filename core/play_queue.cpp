@@ -9,7 +9,6 @@
 #include "core/playback.h"
 #include "core/player_settings.h"
 #include "core/player_state.h"
-#include "platform/wide_string.h"
 #include "screens/album_flow.h"
 #include "screens/list_view.h"
 #include "screens/now_playing.h"
