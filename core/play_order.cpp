@@ -94,6 +94,13 @@ void StepInAlbum() {
   }
 }
 
+// The counter comes back from the registry at start, so it may stand anywhere in its range; it stops at
+// the range's ends instead of wrapping.
+int32_t RaiseIdentityCounter() {
+  if (PlayerState.PlayIdentityCounter < INT32_MAX) ++PlayerState.PlayIdentityCounter;
+  return PlayerState.PlayIdentityCounter;
+}
+
 uint32_t RandomBelow(int32_t scope) { return GetTickCount() % static_cast<uint32_t>(scope); }
 
 }  // namespace
@@ -114,7 +121,7 @@ void LoadNorRMusic() {
     return;
   }
   SetCurrentIdentity(PlayerState.PlayIdentityCounter);
-  const int32_t next = ++PlayerState.PlayIdentityCounter;
+  const int32_t next = RaiseIdentityCounter();
   if (RepeatMode != 2 || next <= CurrentFolderCount) {
     if (next <= QueueCount) {
       PlayByIdentity(CurrentPlayCount(), +1);
@@ -184,7 +191,7 @@ void LoadNextMusic(int from_album_jump) {
 
 void NextShuffledAlbumSong() {
   SetCurrentIdentity(PlayerState.PlayIdentityCounter);
-  const int32_t next = ++PlayerState.PlayIdentityCounter;
+  const int32_t next = RaiseIdentityCounter();
   if (RepeatMode == 2) {
     if (next > CurrentFolderCount) {
       ResetPlayIdentity();
@@ -363,7 +370,8 @@ void Prev() {
 }
 
 void StepBackShuffle() {
-  const int32_t was = PlayerState.PlayIdentityCounter--;
+  const int32_t was = PlayerState.PlayIdentityCounter;
+  if (was > INT32_MIN) PlayerState.PlayIdentityCounter = was - 1;
   if (was != 1) {
     PlayByIdentity(CurrentPlayCount(), -1);
     return;

@@ -330,3 +330,23 @@ TEST_F(QueueTest, ReloadResumesTheLastSong) {
   Reload();
   EXPECT_EQ(SeekPending, 0);
 }
+
+TEST_F(QueueTest, AHistoryCounterAtTheEndsOfItsRangeStillPlaysASong) {
+  // The counter is read back from the registry at start, so any value may arrive.
+  for (int32_t counter : {INT32_MAX, INT32_MIN, 0, -5}) {
+    for (BYTE shuffle : {1, 2}) {
+      for (Op op : {kNext, kPrev}) {
+        ManualClock clock(2);
+        MakeLibrary({{"A", 2}, {"B", 2}});
+        ShuffleMode = shuffle;
+        RepeatMode = 1;
+        Start(1);
+        PlayerState.PlayIdentityCounter = counter;
+        Step(op);
+        SCOPED_TRACE(testing::Message() << counter << " shuffle " << int(shuffle) << " op " << op);
+        EXPECT_EQ(NowPlayingAlpha, 32);
+        EXPECT_GE(Playing(), 0);
+      }
+    }
+  }
+}
