@@ -135,6 +135,15 @@ inline void WritePixel(Bitmap* b, int x, int y, COLORREF c) {
   }
 }
 
+// Bytes per pixel of a layout, and a colour as the bytes of one pixel (the first BytesPerPixel count).
+inline int BytesPerPixel(Layout layout) {
+  return layout == Layout::Bgr24 ? 3 : layout == Layout::Bgrx32 ? 4 : 2;
+}
+void EncodePixel(Layout layout, COLORREF colour, uint8_t out[4]);
+// n pixels of row y from column x, read as or written from COLORREF values; the span lies inside.
+void ReadRow(const Bitmap* b, int x, int y, int n, COLORREF* out);
+void WriteRow(Bitmap* b, int x, int y, int n, const COLORREF* in);
+
 // A glyph rendered at one size: grey coverage 0..255, placed relative to the pen on the baseline.
 struct Glyph {
   int advance = 0;

@@ -146,6 +146,62 @@ HGDIOBJ HandleOf(const Object* object) {
   return it == T().handles.end() ? nullptr : reinterpret_cast<HGDIOBJ>(it->second);
 }
 
+void EncodePixel(Layout layout, COLORREF colour, uint8_t out[4]) {
+  Bitmap one;
+  one.layout = layout;
+  one.width = one.height = 1;
+  one.stride = 4;
+  one.bits = out;
+  WritePixel(&one, 0, 0, colour);
+}
+
+void ReadRow(const Bitmap* b, int x, int y, int n, COLORREF* out) {
+  const uint8_t* row = RowOf(b, y);
+  switch (b->layout) {
+    case Layout::Rgb565:
+      for (int i = 0; i < n; ++i) {
+        const uint32_t p = row[2 * (x + i)] | (row[2 * (x + i) + 1] << 8);
+        const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, bl = p & 31;
+        out[i] = RGB((r << 3) | (r >> 2), (g << 2) | (g >> 4), (bl << 3) | (bl >> 2));
+      }
+      return;
+    case Layout::Bgr24:
+      for (int i = 0; i < n; ++i) {
+        const uint8_t* q = row + 3 * static_cast<size_t>(x + i);
+        out[i] = RGB(q[2], q[1], q[0]);
+      }
+      return;
+    default:
+      for (int i = 0; i < n; ++i) out[i] = ReadPixel(b, x + i, y);
+      return;
+  }
+}
+
+void WriteRow(Bitmap* b, int x, int y, int n, const COLORREF* in) {
+  uint8_t* row = RowOf(b, y);
+  switch (b->layout) {
+    case Layout::Rgb565:
+      for (int i = 0; i < n; ++i) {
+        const COLORREF c = in[i];
+        const uint32_t p = ((GetRValue(c) >> 3) << 11) | ((GetGValue(c) >> 2) << 5) | (GetBValue(c) >> 3);
+        row[2 * (x + i)] = static_cast<uint8_t>(p);
+        row[2 * (x + i) + 1] = static_cast<uint8_t>(p >> 8);
+      }
+      return;
+    case Layout::Bgr24:
+      for (int i = 0; i < n; ++i) {
+        uint8_t* q = row + 3 * static_cast<size_t>(x + i);
+        q[0] = GetBValue(in[i]);
+        q[1] = GetGValue(in[i]);
+        q[2] = GetRValue(in[i]);
+      }
+      return;
+    default:
+      for (int i = 0; i < n; ++i) WritePixel(b, x + i, y, in[i]);
+      return;
+  }
+}
+
 Bitmap* TargetOf(Dc* dc) { return dc->memory ? dc->bitmap : Screen(); }
 
 void Changed(Dc* dc, Notify* notify) {
@@ -482,8 +538,8 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, in
       std::memcpy(raw.data(), RowOf(from, sy) + static_cast<size_t>(src_x) * bpp, raw.size());
       std::memcpy(RowOf(to, ty) + static_cast<size_t>(x) * bpp, raw.data(), raw.size());
     } else {
-      for (int c = 0; c < width; ++c) staged[static_cast<size_t>(c)] = ReadPixel(from, src_x + c, sy);
-      for (int c = 0; c < width; ++c) WritePixel(to, x + c, ty, staged[static_cast<size_t>(c)]);
+      ReadRow(from, src_x, sy, width, staged.data());
+      WriteRow(to, x, ty, width, staged.data());
     }
   }
   Changed(d, &notify);
@@ -518,8 +574,13 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
                                : static_cast<int64_t>(rect->bottom) - rect->top);
   int dx, dy;
   if (w <= 0 || h <= 0 || !ClipTo(to->width, to->height, &x, &y, &w, &h, &dx, &dy)) return 1;
-  for (int r = 0; r < h; ++r)
-    for (int c = 0; c < w; ++c) WritePixel(to, x + c, y + r, colour);
+  // One row is filled pixel by pixel, the others are copies of it.
+  uint8_t pixel[4];
+  EncodePixel(to->layout, colour, pixel);
+  const size_t bpp = static_cast<size_t>(BytesPerPixel(to->layout));
+  uint8_t* first = RowOf(to, y) + static_cast<size_t>(x) * bpp;
+  for (int c = 0; c < w; ++c) std::memcpy(first + static_cast<size_t>(c) * bpp, pixel, bpp);
+  for (int r = 1; r < h; ++r) std::memcpy(RowOf(to, y + r) + static_cast<size_t>(x) * bpp, first, w * bpp);
   Changed(dc, &notify);
   return 1;
 }
