@@ -350,3 +350,26 @@ TEST_F(QueueTest, AHistoryCounterAtTheEndsOfItsRangeStillPlaysASong) {
     }
   }
 }
+
+TEST_F(QueueTest, AlbumKeysInAlbumShuffleStartTheHistoryAgain) {
+  struct Case {
+    Op op;
+    int32_t expected;
+  } cases[] = {{kNextAlbum, 3}, {kPrevAlbum, 3}};
+  for (const Case& c : cases) {
+    MakeLibrary({{"A", 3}, {"B", 2}});
+    ShuffleMode = 2;
+    Start(3);
+    LoadNorRMusic();
+    LoadNorRMusic();  // B is over: A, the album left, starts from its first song
+    ASSERT_EQ(Playing(), 0);
+    LoadNorRMusic();
+    ASSERT_EQ(Playing(), 1);
+    ASSERT_EQ(PlayerState.PlayIdentityCounter, 4);
+    Step(c.op);
+    SCOPED_TRACE(c.op);
+    EXPECT_EQ(Playing(), c.expected);
+    EXPECT_EQ(PlayerState.PlayIdentityCounter, 1);
+    for (const ListEntry& entry : PlayQueue) EXPECT_EQ(entry.value, 0u);
+  }
+}
