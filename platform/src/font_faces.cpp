@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
@@ -19,8 +20,10 @@ namespace {
 
 // Largest em size in pixels; bigger fonts are drawn at this size.
 #define GDI_MAX_EM_PIXELS 1024
-// Cached glyphs per realised font and realised fonts in all; a full cache starts again empty.
+// Cached glyphs and their coverage bytes per realised font, and realised fonts in all; a full cache
+// starts again empty.
 #define GDI_MAX_GLYPHS 4096
+#define GDI_MAX_GLYPH_BYTES (16u << 20)
 #define GDI_MAX_SIZES 64
 
 const char* const kRegular[] = {"/usr/share/fonts/truetype/wine/tahoma.ttf",
@@ -71,12 +74,17 @@ Face* Load(const char* path) {
   return &f;
 }
 
+// The first of the paths that loads; looked up once per list.
 template <size_t N>
 Face* First(const char* const (&paths)[N]) {
+  static std::map<const void*, Face*> found;
+  auto it = found.find(&paths);
+  if (it != found.end()) return it->second;
+  Face* face = nullptr;
   for (const char* p : paths)
-    if (Exists(p))
-      if (Face* f = Load(p)) return f;
-  return nullptr;
+    if (Exists(p) && (face = Load(p))) break;
+  found[&paths] = face;
+  return face;
 }
 
 bool SetSize(Face* f, FT_F26Dot6 em64) {
@@ -94,9 +102,13 @@ class RealizedFont : public FontSize {
   const Glyph& GlyphFor(uint32_t code_point) override {
     auto it = glyphs_.find(code_point);
     if (it != glyphs_.end()) return it->second;
-    if (glyphs_.size() >= GDI_MAX_GLYPHS) glyphs_.clear();
+    if (glyphs_.size() >= GDI_MAX_GLYPHS || bytes_ >= GDI_MAX_GLYPH_BYTES) {
+      glyphs_.clear();
+      bytes_ = 0;
+    }
     Glyph& g = glyphs_[code_point];
     Render(code_point, &g);
+    bytes_ += g.coverage.size();
     return g;
   }
 
@@ -143,6 +155,7 @@ class RealizedFont : public FontSize {
   FT_F26Dot6 em64_;
   bool mono_;
   std::unordered_map<uint32_t, Glyph> glyphs_;
+  size_t bytes_ = 0;
 };
 
 std::map<std::tuple<Face*, FT_F26Dot6, bool>, std::unique_ptr<RealizedFont>> sizes;
@@ -165,7 +178,7 @@ FontSize* Realize(const LOGFONTW& log) {
   if (requested < 0) requested = -requested;
   if (requested > GDI_MAX_EM_PIXELS) requested = GDI_MAX_EM_PIXELS;
   FT_F26Dot6 em64 = is_cell ? static_cast<FT_F26Dot6>(requested * 64 * upem / cell) : requested * 64;
-  if (em64 < 64) em64 = 64;
+  em64 = std::clamp<FT_F26Dot6>(em64, 64, GDI_MAX_EM_PIXELS * 64);
   const bool mono = log.lfQuality == NONANTIALIASED_QUALITY;
 
   const auto key = std::make_tuple(primary, em64, mono);
