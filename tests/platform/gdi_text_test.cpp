@@ -2,6 +2,8 @@
 // grey-level edges, ellipses, prefixes and clipping.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "gdi_canvas.h"
 #include "platform/gdi.h"
 
@@ -55,6 +57,13 @@ TEST(GdiText, SizeAndWeightWiden) {
   }
   EXPECT_LT(widths[0], widths[1]);
   EXPECT_LT(widths[1], widths[2]) << "bold is wider";
+  int previous = 0;
+  for (int height = 6; height <= 64; height += 2) {
+    SelectedFont f(c.dc, height);
+    const int w = Extent(c.dc, kSample).cx;
+    EXPECT_GE(w, previous) << "height " << height;
+    previous = w;
+  }
   SelectedFont em(c.dc, -24);
   TEXTMETRICW tm;
   ASSERT_TRUE(GetTextMetricsW(c.dc, &tm));
@@ -165,6 +174,65 @@ TEST(GdiText, EdgesHaveGreyLevelsUnlessAntialiasingIsOff) {
       EXPECT_GT(grey, 20);
     else
       EXPECT_EQ(grey, 0);
+  }
+}
+
+// The same text drawn into DIB sections of every layout: the same ink, the text colour where a glyph
+// covers a pixel fully, and the rows in the right order for bottom-up and top-down sections.
+TEST(GdiText, DrawnIntoEveryDibLayout) {
+  struct Case {
+    WORD bpp;
+    DWORD compression;
+    DWORD masks[3];
+    LONG height_sign;
+  } cases[] = {{24, BI_RGB, {}, -1},
+               {24, BI_RGB, {}, 1},
+               {16, BI_RGB, {}, 1},
+               {16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, -1},
+               {32, BI_RGB, {}, 1}};
+  const COLORREF colour = RGB(255, 0, 255);  // exact in every layout
+  InkBox first;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.bpp << " bits, sign " << k.height_sign);
+    BITMAPINFO info = {};
+    info.bmiHeader = {
+        sizeof(BITMAPINFOHEADER), 80, 30 * k.height_sign, 1, k.bpp, k.compression, 0, 0, 0, 0, 0};
+    std::memcpy(info.bmiColors, k.masks, sizeof k.masks);
+    HDC dc = CreateCompatibleDC(nullptr);
+    void* bits;
+    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, dib);
+    ASSERT_NE(old, nullptr);
+    {
+      SelectedFont f(dc, 22, FW_BOLD);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, colour);
+      RECT r = {0, 0, 80, 30};
+      DrawTextW(dc, u"Ink", -1, &r, DT_SINGLELINE);
+    }
+    InkBox ink;
+    bool any = false, full = false;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 80; ++x) {
+        // Ink is what every layout keeps: a red level of 16 or more survives the 5-bit fields.
+        const COLORREF p = GetPixel(dc, x, y);
+        if (GetRValue(p) < 16) continue;
+        full |= p == colour;
+        if (!any) ink = {x, y, x + 1, y + 1};
+        any = true;
+        ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+               std::max(ink.bottom, y + 1)};
+      }
+    ASSERT_TRUE(any);
+    EXPECT_TRUE(full);
+    if (&k == cases) first = ink;
+    EXPECT_EQ(ink.left, first.left);
+    EXPECT_EQ(ink.top, first.top);
+    EXPECT_EQ(ink.right, first.right);
+    EXPECT_EQ(ink.bottom, first.bottom);
+    SelectObject(dc, old);
+    DeleteObject(dib);
+    DeleteDC(dc);
   }
 }
 
