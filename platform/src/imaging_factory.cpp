@@ -8,6 +8,7 @@
 
 #include "imaging_internal.h"
 #include "platform/files.h"
+#include "platform/gdi.h"
 
 void FreeRgba(RgbaPixels* pixels) {
   std::free(pixels->data);
@@ -126,6 +127,49 @@ class Picture final : public Counted<IImage> {
     }
     *thumbnail = made;
     return S_OK;
+  }
+
+  HRESULT Draw(HDC dc, const RECT* destination, const RECT* source) override {
+    if (!dc || !destination) return E_POINTER;
+    if (source) return E_INVALIDARG;
+    const int64_t width = int64_t{destination->right} - destination->left;
+    const int64_t height = int64_t{destination->bottom} - destination->top;
+    if (!ImagingSizeAllowed(width > 0 ? width : 0, height > 0 ? height : 0)) return E_INVALIDARG;
+    RgbaPixels pixels;
+    HRESULT hr = Pixels(static_cast<uint32_t>(width), static_cast<uint32_t>(height), InterpolationHintDefault,
+                        &pixels);
+    if (FAILED(hr)) return hr;
+    // The destination is copied out into a 32-bit top-down DIB, the picture blended into it, and the
+    // result copied back.
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = static_cast<LONG>(width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(height);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC work = CreateCompatibleDC(dc);
+    HBITMAP dib = work ? CreateDIBSection(work, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    HGDIOBJ old = dib ? SelectObject(work, dib) : nullptr;
+    hr = E_FAIL;
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    if (old && bits && BitBlt(work, 0, 0, w, h, dc, destination->left, destination->top, SRCCOPY)) {
+      uint8_t* out = static_cast<uint8_t*>(bits);
+      const uint8_t* in = pixels.data;
+      for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i, out += 4, in += 4) {
+        const uint32_t a = in[3];
+        out[0] = static_cast<uint8_t>((in[2] * a + out[0] * (255 - a) + 127) / 255);
+        out[1] = static_cast<uint8_t>((in[1] * a + out[1] * (255 - a) + 127) / 255);
+        out[2] = static_cast<uint8_t>((in[0] * a + out[2] * (255 - a) + 127) / 255);
+      }
+      if (BitBlt(dc, destination->left, destination->top, w, h, work, 0, 0, SRCCOPY)) hr = S_OK;
+    }
+    if (old) SelectObject(work, old);
+    if (dib) DeleteObject(dib);
+    if (work) DeleteDC(work);
+    FreeRgba(&pixels);
+    return hr;
   }
 
   // The picture's pixels at width x height.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/com.h"
+#include "platform/gdi.h"
 #include "support/device_fixture.h"
 
 namespace {
@@ -237,6 +238,37 @@ TEST_F(ImagingTest, ShrinkingAveragesAndWeighsColoursByAlpha) {
   ASSERT_EQ(bytes.size(), 8u);
   EXPECT_EQ(bytes[3], (255 + 0 + 6 + 64 + 2) / 4);                        // alpha is the plain average
   EXPECT_NEAR(bytes[2], (255 * 255 + 128 * 64) / (255 + 0 + 6 + 64), 1);  // red weighted by alpha
+  image->Release();
+}
+
+TEST_F(ImagingTest, DrawBlendsThePictureIntoItsRectangleOfADc) {
+  IImage* image = nullptr;
+  ASSERT_EQ(FromBytes(factory, FixtureBytes("rgba_4x2.png"), &image), S_OK);
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 6, -2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  HGDIOBJ old = SelectObject(dc, dib);
+  uint8_t* p = static_cast<uint8_t*>(bits);
+  std::memset(p, 100, 2 * 20);  // rows of 18 bytes padded to 20
+  const RECT where = {1, 0, 5, 2};
+  const RECT part = {0, 0, 1, 1};
+  EXPECT_EQ(image->Draw(dc, &where, &part), E_INVALIDARG);
+  ASSERT_EQ(image->Draw(dc, &where, nullptr), S_OK);
+  auto at = [&](int x, int y) {
+    return std::vector<int>{p[y * 20 + x * 3], p[y * 20 + x * 3 + 1], p[y * 20 + x * 3 + 2]};
+  };
+  EXPECT_EQ(at(0, 0), (std::vector<int>{100, 100, 100}));  // outside the rectangle
+  EXPECT_EQ(at(5, 1), (std::vector<int>{100, 100, 100}));
+  EXPECT_EQ(at(1, 0), (std::vector<int>{0, 0, 255}));      // opaque red
+  EXPECT_EQ(at(2, 0), (std::vector<int>{100, 100, 100}));  // transparent
+  EXPECT_EQ(at(3, 0), (std::vector<int>{(255 * 128 + 100 * 127 + 127) / 255, (100 * 127 + 127) / 255,
+                                        (100 * 127 + 127) / 255}));  // blue at 128
+  SelectObject(dc, old);
+  DeleteObject(dib);
+  DeleteDC(dc);
   image->Release();
 }
 

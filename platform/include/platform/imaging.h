@@ -11,8 +11,6 @@
 //
 // Thread safety: the factory is one process-wide object; images are immutable once made, so one image
 // may be read by several threads at once; a bitmap holds at most one lock at a time.
-//
-// Images have no Draw into a device context: pictures are read as bitmaps (CreateBitmapFromImage).
 #pragma once
 
 #include "platform/com.h"
@@ -109,6 +107,9 @@ struct IImage : IUnknown {
   virtual HRESULT GetImageInfo(ImageInfo* info) = 0;
   // A new image of exactly width x height, the picture resampled to it (JPEG scaled while decoding).
   virtual HRESULT GetThumbnail(UINT width, UINT height, IImage** thumbnail) = 0;
+  // Draws the whole picture (`source` must be null) resampled to `destination` of the DC, blended over
+  // what is there by its transparency.
+  virtual HRESULT Draw(HDC dc, const RECT* destination, const RECT* source) = 0;
 
  protected:
   ~IImage() = default;
