@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gfx/image.h"
+#include "gfx/picture.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ int OpenMemoryDisplay(GfxDisplay* display, int32_t native_width, int32_t native_
   display->native_y_step = display->hardware_y_stride;
   display->frame_pointer = display->back_buffer;
   display->orientation_at_open = GFX_DMDO_0;
+  display->imaging_factory = GetImagingFactory();
 
   // The four origins, computed once from the native layout: code 4 starts at the end of the first
   // native row, code 1 at the start of the last row, code 2 at the last pixel, code 0 at the start.

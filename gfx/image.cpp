@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "gfx/display.h"
+#include "platform/imaging.h"
 
 namespace {
 
-// not built yet: releases the held picture through its Release once the imaging interfaces exist;
-// until then nothing can hold a picture, so there is nothing to release.
-void ReleaseHeldPicture(GfxImage* image) { image->held_picture = nullptr; }
+void ReleaseHeldPicture(GfxImage* image) {
+  if (image->held_picture) image->held_picture->Release();
+  image->held_picture = nullptr;
+}
 
 }  // namespace
 
