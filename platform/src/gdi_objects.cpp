@@ -470,7 +470,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (h.biPlanes != 1 || h.biHeight == INT32_MIN) {
+  if (h.biPlanes != 1 || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
