@@ -230,6 +230,35 @@ TEST_F(ImagingTest, DecodesJpegBlocksAndScalesThem) {
   image->Release();
 }
 
+TEST_F(ImagingTest, DecodesProgressiveSubsampledAndCmykJpeg) {
+  struct Case {
+    const char* name;
+    UINT width, height;
+    int left[3], right[3];  // blue, green, red of the left and right halves
+  };
+  const Case cases[] = {
+      {"progressive_16x8.jpg", 16, 8, {40, 40, 200}, {200, 40, 40}},
+      {"subsampled_32x16.jpg", 32, 16, {40, 40, 200}, {200, 40, 40}},
+      {"cmyk_8x8.jpg", 8, 8, {255, 0, 255}, {255, 0, 255}},  // stored bytes 255, 0, 255, 255: magenta
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IImage* image = nullptr;
+    ASSERT_EQ(FromBytes(factory, FixtureBytes(c.name), &image), S_OK);
+    const std::vector<uint8_t> bytes = BitmapBytes(factory, image, 0, 0, PixelFormat24bppRGB);
+    ASSERT_EQ(bytes.size(), c.width * c.height * 3);
+    for (UINT y = 0; y < c.height; ++y)
+      for (UINT x = 0; x < c.width; ++x) {
+        // Chroma is interpolated smoothly across the border of the halves.
+        if (x + 2 >= c.width / 2 && x < c.width / 2 + 2) continue;
+        const uint8_t* p = &bytes[(y * c.width + x) * 3];
+        const int* want = x < c.width / 2 ? c.left : c.right;
+        for (int k = 0; k < 3; ++k) ASSERT_NEAR(p[k], want[k], 2) << x << "," << y;
+      }
+    image->Release();
+  }
+}
+
 TEST_F(ImagingTest, ShrinkingAveragesAndWeighsColoursByAlpha) {
   IImage* image = nullptr;
   ASSERT_EQ(FromBytes(factory, FixtureBytes("rgba_4x2.png"), &image), S_OK);
@@ -326,8 +355,8 @@ std::string PngClaiming(uint32_t width, uint32_t height) {
 
 TEST_F(ImagingTest, RefusesTruncatedDamagedAndOversizedPictures) {
   // Every cut before the final chunk (PNG) or end marker (JPEG) fails, at creation or at decoding.
-  for (const char* name :
-       {"rgb_4x2.png", "rgba_4x2.png", "interlaced_9x9.png", "blocks_16x8.jpg", "gray_8x16.jpg"}) {
+  for (const char* name : {"rgb_4x2.png", "rgba_4x2.png", "interlaced_9x9.png", "blocks_16x8.jpg",
+                           "gray_8x16.jpg", "progressive_16x8.jpg", "subsampled_32x16.jpg"}) {
     const std::string bytes = FixtureBytes(name);
     const size_t trailer = bytes[1] == 'P' ? 12 : 2;
     for (size_t n = 0; n + trailer < bytes.size(); ++n) {
