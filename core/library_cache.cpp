@@ -11,6 +11,7 @@
 #include "core/debug_log.h"
 #include "core/library_search.h"
 #include "core/path_helpers.h"
+#include "core/play_queue.h"
 #include "core/player_state.h"
 #include "core/whole_file.h"
 #include "platform/files.h"
@@ -246,6 +247,7 @@ bool ReadPlayList() {
   if (!ok) Refused(QUEUE_CACHE_NAME);
   PlayQueue = std::move(queue);
   QueueCount = static_cast<int32_t>(PlayQueue.size());
+  CurrentIndex = 0;
   if (DebugOn) Log(u"ReadPlayList %d", QueueCount);
   return ok;
 }
@@ -264,6 +266,7 @@ bool ReadMasterPlayList() {
   PlayQueue = std::move(queue);
   for (const ListEntry& entry : PlayQueue) LibrarySongList.push_back(entry.text);
   LibrarySongCount = QueueCount = static_cast<int32_t>(PlayQueue.size());
+  CurrentIndex = 0;
   AppendFolderEntries(LibrarySongList);
   if (DebugOn) Log(u"ReadMasterPlayList %d %d", LibrarySongCount, LibraryFolderCount);
   return ok;
@@ -285,6 +288,7 @@ void ReadLibraryCaches() {
     PlayingSubList = 0;
     ClearEntries(PlayQueue);
     QueueCount = 0;
+    CurrentIndex = 0;
     RescanLibrary();
   }
 }

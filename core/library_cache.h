@@ -47,10 +47,10 @@ void WriteCaches();
 bool ReadBrowsePlayList();
 // "tarvo.blt" into LibrarySongList and the folder entries of DisplayList (with their counts).
 bool ReadBrowseList();
-// "tarvo.plt" into the play queue (used together with "tarvo.blt"). The caller makes the first entry
-// current.
+// "tarvo.plt" into the play queue (used together with "tarvo.blt"); the first entry becomes current.
 bool ReadPlayList();
-// "tarvo.plt" into the play queue, LibrarySongList and the folder entries of DisplayList at once.
+// "tarvo.plt" into the play queue, LibrarySongList and the folder entries of DisplayList at once; the
+// first entry becomes current.
 bool ReadMasterPlayList();
 
 // The start-up order: "tarvo.bpt"; then with "tarvo.blt" PlayingSubList := 1 and "tarvo.blt" and

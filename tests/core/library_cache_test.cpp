@@ -7,6 +7,7 @@
 
 #include "core/entry_list.h"
 #include "core/path_helpers.h"
+#include "core/play_queue.h"
 #include "core/player_state.h"
 #include "platform/files.h"
 #include "platform/wide_string.h"
@@ -179,7 +180,9 @@ TEST_F(LibraryCacheTest, WrittenFilesReadBackByShutdownState) {
     EXPECT_FALSE(Exists("tarvo.plt.tmp"));
 
     ClearAll();
+    CurrentIndex = 2;
     ReadLibraryCaches();
+    EXPECT_EQ(CurrentIndex, 0);  // the first entry is current
     EXPECT_EQ(PlayingSubList, c.sub_after);
     EXPECT_EQ(LibrarySongList, kLibrary);
     EXPECT_EQ(LibrarySongCount, 3);
