@@ -181,7 +181,6 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 #define DT_BOTTOM 0x00000008   // with DT_SINGLELINE only
 #define DT_WORDBREAK 0x00000010
 #define DT_SINGLELINE 0x00000020
-#define DT_EXPANDTABS 0x00000040
 #define DT_NOCLIP 0x00000100
 #define DT_CALCRECT 0x00000400
 #define DT_NOPREFIX 0x00000800
@@ -193,9 +192,9 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 // DT_WORDBREAK also between words where a line would pass the right edge (a word wider than the
 // rectangle stands alone on its line). A line wider than the rectangle ends in "..." with
 // DT_END_ELLIPSIS or DT_WORD_ELLIPSIS. Without DT_NOPREFIX "&x" draws x underlined and "&&" one
-// ampersand. Tabs advance to the next multiple of 8 average character widths with DT_EXPANDTABS, and
-// are not drawn otherwise. Drawing is clipped to the rectangle unless DT_NOCLIP. DT_CALCRECT draws
-// nothing and sets the rectangle's right and bottom to the size the text needs.
+// ampersand. Tabs and other control characters take no room and are not drawn. Drawing is clipped to
+// the rectangle unless DT_NOCLIP. DT_CALCRECT draws nothing and sets the rectangle's right and bottom
+// to the size the text needs (lines, word breaks and ellipses as drawing would make them).
 // The result is the height of the text (with DT_VCENTER or DT_BOTTOM of a single line: the offset from
 // the rectangle's top to the bottom of the text), 0 on failure.
 int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format);
