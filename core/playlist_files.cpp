@@ -19,8 +19,8 @@ constexpr size_t kIniLineBuffer = 260;  // PLS lines: at most 259 bytes
 constexpr size_t kTextChars = PLAYER_PATH_CHARS;
 
 // Splits a file's bytes into lines as the text-mode reads of the device see them: each line keeps its
-// "\n" (a "\r\n" reads as "\n") and ends at an embedded NUL. A line longer than buffer - 1 bytes is
-// skipped whole rather than split into pieces that would read as further lines.
+// "\n" (a "\r\n" reads as "\n") and ends at an embedded NUL. A line of more than buffer - 1 bytes before its
+// "\n" is skipped whole rather than split into pieces that would read as further lines.
 template <typename Visit>
 void ForEachLine(const std::string& bytes, size_t buffer, Visit visit) {
   size_t pos = 0;
@@ -33,7 +33,8 @@ void ForEachLine(const std::string& bytes, size_t buffer, Visit visit) {
     pos = next;
     if (line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n')
       line.erase(line.size() - 2, 1);
-    if (line.size() > buffer - 1) continue;
+    const size_t content = line.size() - (!line.empty() && line.back() == '\n' ? 1 : 0);
+    if (content > buffer - 1) continue;
     size_t nul = line.find('\0');
     if (nul != std::string::npos) line.resize(nul);
     if (!visit(line)) return;
@@ -266,8 +267,8 @@ bool SaveM3uPlayList(const StringList& keys) {
     return true;
   }
   std::string text;
-  // Each line with its "\n" must fit the reader's line buffer.
-  char line[kLineBuffer - 2];
+  // Each line must fit the reader's line buffer.
+  char line[kLineBuffer - 1];
   for (const std::u16string& key : keys) {
     if (key.size() > 500) continue;
     int n = WideCharToMultiByte(CP_ACP, 0, key.data(), static_cast<int>(key.size()), line, sizeof(line),

@@ -129,6 +129,12 @@ TEST_F(PlaylistFilesTest, HostileLinesAreSkippedWhole) {
                                lists.substr(0, lists.find(u'\\', 1)) + u"\\nul"}));
   EXPECT_EQ(paths.size(), titles.size());
 
+  // PLS lines hold at most 259 bytes before their line end.
+  const std::string fits = std::string(249, 'f') + ".mp3", too_long = std::string(250, 'g') + ".mp3";
+  Read("edge.pls", "[playlist]\nFile1=" + fits + "\r\nFile2=" + too_long + "\n");
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(titles[0], std::u16string(fits.begin(), fits.end()));
+
   Read("big.m3u", std::string(PLAYLIST_MAX_BYTES + 1, '\n'));
   EXPECT_TRUE(paths.empty());
 }
