@@ -64,6 +64,12 @@ TEST(GdiText, SizeAndWeightWiden) {
     EXPECT_GE(w, previous) << "height " << height;
     previous = w;
   }
+  {
+    SelectedFont huge(c.dc, 100000);
+    TEXTMETRICW tm;
+    ASSERT_TRUE(GetTextMetricsW(c.dc, &tm));
+    EXPECT_EQ(tm.tmHeight, 1024) << "fonts stop growing at 1024 pixels";
+  }
   SelectedFont em(c.dc, -24);
   TEXTMETRICW tm;
   ASSERT_TRUE(GetTextMetricsW(c.dc, &tm));

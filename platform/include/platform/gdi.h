@@ -72,8 +72,9 @@ typedef DWORD COLORREF;
 #define FF_DONTCARE 0
 
 struct LOGFONTW {
-  LONG lfHeight;  // > 0: cell height (ascent + descent) in pixels; < 0: character height; 0: 12 pixels
-  LONG lfWidth;
+  LONG lfHeight;  // > 0: cell height (ascent + descent) in pixels; < 0: character height; 0: 12 pixels;
+                  // at most 1024 pixels
+  LONG lfWidth;   // not used: characters keep their own widths
   LONG lfEscapement;
   LONG lfOrientation;
   LONG lfWeight;
