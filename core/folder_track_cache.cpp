@@ -94,6 +94,11 @@ bool DecodeFolderTrackCache(const std::string& bytes, EntryList* rows) {
 }
 
 bool FolderTrackCachePath(const WCHAR* folder, WCHAR* dest, size_t dest_size) {
+  // No song, no folder: an empty folder text names no cache (the root folder is "\").
+  if (!folder[0]) {
+    dest[0] = 0;
+    return false;
+  }
   HRESULT r = wcslen(folder) < 2
                   ? StringCchCopyW(dest, dest_size, u"\\" FOLDER_TRACK_CACHE_NAME)
                   : StringCchPrintfW(dest, dest_size, u"%s\\%s", folder, FOLDER_TRACK_CACHE_NAME);

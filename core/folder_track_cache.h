@@ -33,7 +33,8 @@ bool EncodeFolderTrackCache(const EntryList& rows, std::string* bytes);
 // Rows from a cache image; false with no rows when the image is malformed.
 bool DecodeFolderTrackCache(const std::string& bytes, EntryList* rows);
 
-// "<folder>\tarvo2.tag" ("\tarvo2.tag" for a folder shorter than 2 characters); false when it does not fit.
+// "<folder>\tarvo2.tag" ("\tarvo2.tag" for a folder shorter than 2 characters); false when it does not fit
+// or the folder is empty (no song, so no folder).
 bool FolderTrackCachePath(const WCHAR* folder, WCHAR* dest, size_t dest_size);
 
 // The title of a music file: its tag title when not empty (tags read without writing a picture), else its

@@ -167,6 +167,16 @@ TEST_F(FolderTrackCacheTest, FolderTooLargeForTheFormatIsNotCached) {
   EXPECT_FALSE(FileExists(DevicePath(CacheFile()).c_str()));
 }
 
+TEST(FolderTrackCachePathTest, Names) {
+  WCHAR path[MAX_PATH];
+  ASSERT_TRUE(FolderTrackCachePath(u"\\Music\\A", path, MAX_PATH));
+  EXPECT_EQ(std::u16string(path), u"\\Music\\A\\tarvo2.tag");
+  ASSERT_TRUE(FolderTrackCachePath(u"\\", path, MAX_PATH));
+  EXPECT_EQ(std::u16string(path), u"\\tarvo2.tag");
+  EXPECT_FALSE(FolderTrackCachePath(u"", path, MAX_PATH));  // no current song
+  EXPECT_FALSE(FolderTrackCachePath(std::u16string(255, u'a').c_str(), path, MAX_PATH));
+}
+
 TEST(TrackTitle, FileNameRule) {
   const struct {
     const char16_t *path, *title;
