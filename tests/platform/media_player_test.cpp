@@ -269,7 +269,7 @@ TEST_F(MediaPlayerTest, WaveFilePlaysToItsEndWithStatesPositionDurationAndTags) 
 
 TEST_F(MediaPlayerTest, PauseHoldsThePositionAndPlayResumesFromIt) {
   Connect(&sink, IID_IWMPEvents);
-  ASSERT_EQ(S_OK, Load("long.wav", 3.0));
+  ASSERT_EQ(S_OK, Load("long.wav", 6.0));
   ASSERT_EQ(S_OK, controls->play());
   ASSERT_TRUE(PumpUntil([&] { return Contains(sink.states, wmppsPlaying) && Position() > 0.2; }));
   ASSERT_EQ(S_OK, controls->pause());
@@ -277,11 +277,11 @@ TEST_F(MediaPlayerTest, PauseHoldsThePositionAndPlayResumesFromIt) {
   const double held = Position();
   PumpFor(300);
   EXPECT_NEAR(held, Position(), 0.02);
-  EXPECT_LT(held, 2.5);
+  EXPECT_LT(held, 5.5);
 
   // A seek while paused moves the position without playing.
-  ASSERT_EQ(S_OK, controls->put_currentPosition(2.0));
-  ASSERT_TRUE(PumpUntil([&] { return Position() > 1.9; }));
+  ASSERT_EQ(S_OK, controls->put_currentPosition(5.0));
+  ASSERT_TRUE(PumpUntil([&] { return Position() > 4.9; }));
   WMPPlayState state = wmppsUndefined;
   player->get_playState(&state);
   EXPECT_EQ(wmppsPaused, state);
@@ -295,7 +295,7 @@ TEST_F(MediaPlayerTest, PauseHoldsThePositionAndPlayResumesFromIt) {
 
 TEST_F(MediaPlayerTest, StopReportsStoppedAndAPositionGivenBeforePlayingIsKept) {
   Connect(&sink, IID_IWMPEvents);
-  ASSERT_EQ(S_OK, Load("song.wav", 3.0));
+  ASSERT_EQ(S_OK, Load("song.wav", 20.0));
   ASSERT_EQ(S_OK, controls->put_currentPosition(2.5));
   EXPECT_DOUBLE_EQ(2.5, Position());
   ASSERT_EQ(S_OK, controls->play());
