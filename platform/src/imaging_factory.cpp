@@ -139,14 +139,15 @@ class Picture final : public Counted<IImage> {
     HRESULT hr = Pixels(static_cast<uint32_t>(width), static_cast<uint32_t>(height), InterpolationHintDefault,
                         &pixels);
     if (FAILED(hr)) return hr;
-    // The destination is copied out into a 32-bit top-down DIB, the picture blended into it, and the
-    // result copied back.
+    // A picture with transparency: the destination is copied out into a 32-bit top-down DIB, the
+    // picture blended into it, and the result copied back. An opaque one is only written.
+    const bool opaque = !header_.alpha;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = static_cast<LONG>(width);
     info.bmiHeader.biHeight = -static_cast<LONG>(height);
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biBitCount = opaque ? 24 : 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HDC work = CreateCompatibleDC(dc);
@@ -154,11 +155,30 @@ class Picture final : public Counted<IImage> {
     HGDIOBJ old = dib ? SelectObject(work, dib) : nullptr;
     hr = E_FAIL;
     const int w = static_cast<int>(width), h = static_cast<int>(height);
-    if (old && bits && BitBlt(work, 0, 0, w, h, dc, destination->left, destination->top, SRCCOPY)) {
+    if (old && bits && opaque) {
+      const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~static_cast<size_t>(3);
+      for (int y = 0; y < h; ++y) {
+        uint8_t* out = static_cast<uint8_t*>(bits) + y * stride;
+        const uint8_t* in = pixels.data + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x, out += 3, in += 4) {
+          out[0] = in[2];
+          out[1] = in[1];
+          out[2] = in[0];
+        }
+      }
+      if (BitBlt(dc, destination->left, destination->top, w, h, work, 0, 0, SRCCOPY)) hr = S_OK;
+    } else if (old && bits && BitBlt(work, 0, 0, w, h, dc, destination->left, destination->top, SRCCOPY)) {
       uint8_t* out = static_cast<uint8_t*>(bits);
       const uint8_t* in = pixels.data;
       for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i, out += 4, in += 4) {
         const uint32_t a = in[3];
+        if (a == 0) continue;
+        if (a == 255) {
+          out[0] = in[2];
+          out[1] = in[1];
+          out[2] = in[0];
+          continue;
+        }
         out[0] = static_cast<uint8_t>((in[2] * a + out[0] * (255 - a) + 127) / 255);
         out[1] = static_cast<uint8_t>((in[1] * a + out[1] * (255 - a) + 127) / 255);
         out[2] = static_cast<uint8_t>((in[0] * a + out[2] * (255 - a) + 127) / 255);
