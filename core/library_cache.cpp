@@ -181,7 +181,8 @@ bool DecodeQueueCache(const std::string& bytes, EntryList* queue) {
 }
 
 bool CacheFilePath(const WCHAR* name, WCHAR* dest, size_t dest_size) {
-  if (StringCchPrintfW(dest, dest_size, u"%s\\%s", DataFolder, name) != S_OK) {
+  // Before the program folder is known there is no place for the caches.
+  if (!DataFolder[0] || StringCchPrintfW(dest, dest_size, u"%s\\%s", DataFolder, name) != S_OK) {
     dest[0] = 0;
     return false;
   }

@@ -36,7 +36,7 @@ bool DecodeListCache(const std::string& bytes, StringList* paths);
 // Queue entries come back with play count 0 and the stored identity as value.
 bool DecodeQueueCache(const std::string& bytes, EntryList* queue);
 
-// "%s\<name>" with the program folder (DataFolder); false when it does not fit the buffer.
+// "<program folder>\<name>" with DataFolder; false when DataFolder is empty or the path does not fit.
 bool CacheFilePath(const WCHAR* name, WCHAR* dest, size_t dest_size);
 
 // Shutdown: writes the three files from the lists, the queue and NowPlayingAlpha / PlayingSubList (see

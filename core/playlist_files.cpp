@@ -241,7 +241,8 @@ void KeepExistingEntries(StringList* titles, StringList* paths) {
 }
 
 bool OnTheGoPath(WCHAR* dest, size_t dest_size) {
-  if (StringCchPrintfW(dest, dest_size, u"%s\\%s", DataFolder, ON_THE_GO_NAME) == S_OK) return true;
+  if (DataFolder[0] && StringCchPrintfW(dest, dest_size, u"%s\\%s", DataFolder, ON_THE_GO_NAME) == S_OK)
+    return true;
   dest[0] = 0;
   return false;
 }

@@ -48,7 +48,7 @@ void AddPlayListEntry(const WCHAR* folder, const WCHAR* entry, const WCHAR* titl
 // Drops the pairs whose paths do not name an existing file.
 void KeepExistingEntries(StringList* titles, StringList* paths);
 
-// "<program folder>\tarvo.m3u"; false when it does not fit.
+// "<program folder>\tarvo.m3u"; false when DataFolder is empty or the path does not fit.
 bool OnTheGoPath(WCHAR* dest, size_t dest_size);
 // The On-The-Go list from "tarvo.m3u": the pairs whose files still exist; empty lists without the file.
 void LoadOnTheGo(StringList* titles, StringList* paths);

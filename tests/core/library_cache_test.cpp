@@ -268,6 +268,14 @@ TEST_F(LibraryCacheTest, QueueFileWithCountZeroGivesEmptyLists) {
   EXPECT_EQ(LibraryFolderCount, 0);
 }
 
+TEST_F(LibraryCacheTest, NoProgramFolderNoFiles) {
+  WCHAR path[600];
+  EXPECT_TRUE(CacheFilePath(u"tarvo.plt", path, 600));
+  EXPECT_FALSE(CacheFilePath(std::u16string(500, u'a').c_str(), path, 500));
+  DataFolder[0] = 0;
+  EXPECT_FALSE(CacheFilePath(u"tarvo.plt", path, 600));
+}
+
 TEST_F(LibraryCacheTest, OversizedQueueRemovesTheOldFile) {
   WriteWholeFile(File("tarvo.plt"), "\x00\x00"s);
   SetQueue(EntryList(0x10000, ListEntry{u"\\a.mp3", 0, 0}));
