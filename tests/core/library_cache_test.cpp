@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/entry_list.h"
+#include "core/library_search.h"
 #include "core/path_helpers.h"
 #include "core/play_queue.h"
 #include "core/player_state.h"
@@ -198,6 +199,25 @@ TEST_F(LibraryCacheTest, WrittenFilesReadBackByShutdownState) {
       EXPECT_EQ(PlayQueue[i].flag, 0);
     }
   }
+}
+
+// The folder entries rebuilt from the cache equal those of the search, also for folders whose names
+// differ only in case or where one name begins another.
+TEST_F(LibraryCacheTest, FolderEntriesFromTheCacheEqualTheSearch) {
+  const std::string lib = device.scratch() + "/lib";
+  MakeTree(lib,
+           {{"Rock/a.mp3", "x"}, {"rock/b.mp3", "x"}, {"Rock Live/c.mp3", "x"}, {"Rock/Sub/d.mp3", "x"}});
+  StringCchCopyW(LibraryRoot, PLAYER_PATH_CHARS, DevicePath(lib).c_str());
+  RescanLibrary();
+  const EntryList searched = DisplayList;
+  ASSERT_EQ(searched.size(), 4u);
+  NowPlayingAlpha = 10;
+  WriteCaches();
+  ClearAll();
+  ReadLibraryCaches();
+  ASSERT_EQ(DisplayList.size(), searched.size());
+  for (size_t i = 0; i < searched.size(); ++i) EXPECT_EQ(DisplayList[i].text, searched[i].text);
+  EXPECT_EQ(LibraryFolderCount, 4);
 }
 
 TEST_F(LibraryCacheTest, EmptyLibraryKeepsTheOlderQueueFile) {
