@@ -220,6 +220,19 @@ TEST_F(LibraryCacheTest, FolderEntriesFromTheCacheEqualTheSearch) {
   EXPECT_EQ(LibraryFolderCount, 4);
 }
 
+TEST_F(LibraryCacheTest, FilesAreWrittenByteForByte) {
+  SetLibrary({u"\\a\\1", u"\\b\\2"});
+  PlayListFileList = {u"p"};
+  NowPlayingAlpha = 10;
+  WriteCaches();
+  EXPECT_EQ(ReadWholeFile(File("tarvo.plt")),
+            "\x00\x02"
+            "\x00\x00\x00\x08\\\0a\0\\\0001\0"
+            "\x00\x00\x00\x08\\\0b\0\\\0002\0"s);
+  EXPECT_EQ(ReadWholeFile(File("tarvo.bpt")), "\x00\x01\x00\x02p\0"s);
+  EXPECT_FALSE(Exists("tarvo.blt"));
+}
+
 TEST_F(LibraryCacheTest, EmptyLibraryKeepsTheOlderQueueFile) {
   WriteWholeFile(File("tarvo.plt"),
                  "\x00\x01\x00\x00\x00\x02"
