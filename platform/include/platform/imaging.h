@@ -1,9 +1,10 @@
 // The imaging service: a factory that decodes PNG and JPEG pictures into images, gives thumbnails, and
 // makes bitmaps of an image at any size in the pixel format asked for, whose pixels are then read
-// through LockBits. The format is found from the content, never from the file name.
+// through LockBits, and draws images into device contexts. The format is found from the content, never
+// from the file name; content that is neither PNG nor JPEG fails with E_FAIL.
 //
 // Backed by libpng and libjpeg-turbo. A JPEG asked for at a smaller size is scaled while it is decoded
-// (by powers of two down to 1/8) and resampled to the exact size afterwards. Limits, refused with
+// (in eighths of its size, down to 1/8) and resampled to the exact size afterwards. Limits, refused with
 // E_OUTOFMEMORY: a file above IMAGING_MAX_FILE_BYTES, a picture or a bitmap wider or higher than
 // IMAGING_MAX_SIDE or with more than IMAGING_MAX_PIXELS pixels. Damaged or truncated data fails with
 // E_FAIL (a JPEG that ends early too); a file that cannot be read answers HRESULT_FROM_WIN32 of the
