@@ -6,6 +6,7 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -678,8 +679,13 @@ bool Control::Create(HWND owner) {
   if (!sink_text || !*sink_text) sink_text = "autoaudiosink";
   GError* error = nullptr;
   GstElement* sink = gst_parse_bin_from_description(sink_text, TRUE, &error);
-  if (error) g_error_free(error);
-  if (!sink) return false;
+  if (!sink || error) {
+    fprintf(stderr, "media player: no audio output \"%s\": %s\n", sink_text,
+            error ? error->message : "unknown element");
+    if (error) g_error_free(error);
+    if (sink) gst_object_unref(gst_object_ref_sink(sink));
+    return false;
+  }
   g_object_set(playbin_, "audio-sink", sink, nullptr);
   int flags = 0;
   g_object_get(playbin_, "flags", &flags, nullptr);

@@ -412,6 +412,14 @@ TEST_F(MediaPlayerTest, SettingsKeepTheirValuesAndVolumeIsClamped) {
   player->close();
 }
 
+TEST_F(MediaPlayerTest, UnknownAudioOutputFailsTheCreation) {
+  setenv("TARVO_AUDIO_SINK", "no-such-audio-element", 1);
+  IUnknown* other = reinterpret_cast<IUnknown*>(1);
+  EXPECT_EQ(E_FAIL, CreateMediaPlayerControl(nullptr, &other));
+  EXPECT_EQ(nullptr, other);
+  EXPECT_EQ(E_POINTER, CreateMediaPlayerControl(nullptr, nullptr));
+}
+
 TEST_F(MediaPlayerTest, HostWindowCreatesTheControlForItsClassIdentity) {
   ASSERT_TRUE(AtlAxWinInit());
   EXPECT_TRUE(AtlAxWinInit());
