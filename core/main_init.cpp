@@ -1,20 +1,67 @@
 // Main initialisation of the player.
 #include "core/debug_log.h"
+#include "core/library_cache.h"
 #include "core/main_window.h"
+#include "core/media_host.h"
+#include "core/player_module.h"
 #include "core/player_settings.h"
 #include "core/player_state.h"
+#include "musicinfo/music_info.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
 #include "platform/system.h"
 #include "platform/wide_string.h"
 #include "platform/window.h"
+
+namespace {
+
+// The system's text for the last error, logged and shown in a box captioned "Tarvo".
+int ReportStartError() {
+  DWORD error = GetLastError();
+  WCHAR* text = nullptr;
+  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                 nullptr, error, 0, reinterpret_cast<WCHAR*>(&text), 0, nullptr);
+  const WCHAR* shown = text ? text : u"The media player could not be started.";
+  Log(u"%s", shown);
+  MessageBoxW(nullptr, shown, u"Tarvo", MB_OK);
+  if (text) LocalFree(text);
+  return 0;
+}
+
+// The program's folder: the module's path up to its last backslash.
+void FindDataFolder() {
+  WCHAR module[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
+  WCHAR* slash = (n > 0 && n < MAX_PATH) ? wcsrchr(module, u'\\') : nullptr;
+  if (!slash) return;
+  *slash = 0;
+  StringCchCopyW(DataFolder, PLAYER_PATH_CHARS, module);
+}
+
+}  // namespace
 
 int InitPlayer() {
   Log(u"%s", kVersionBanner);
   LoadPlayerSettings();
 
+  if (InitWMP(MainWindow) < 0) return ReportStartError();
+  IWMPPlayer* player = TarvoModule.host.player;
+  if (player) player->get_controls(&WmpControls);
+
   OSVERSIONINFOW version = {};
   version.dwOSVersionInfoSize = sizeof(version);
   GetVersionExW(&version);
   OsMinorVersion = static_cast<int32_t>(version.dwMinorVersion);
+
+  if (IWMPSettings* settings = TarvoModule.host.playerSettings) {
+    settings->put_volume(MusicVolume);
+    settings->put_autoStart(VARIANT_FALSE);
+    settings->put_enableErrorDialogs(VARIANT_FALSE);
+  }
+
+  MediaInfo = CreateMusicInfo();
+  if (!MediaInfo) return 0;
+
   Log(u"WM%d.%d sysWidth=%d sysHeight=%d A=%d D=%d", static_cast<int>(version.dwMajorVersion),
       static_cast<int>(version.dwMinorVersion), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
       0, PlayerState.DisplayMode + 1);
@@ -29,6 +76,8 @@ int InitPlayer() {
     *slash = 0;
   StringCchCopyW(BrowseStartFolder, PLAYER_PATH_CHARS, BrowseFolder);
 
+  FindDataFolder();
+  ReadLibraryCaches();
   if (LastMusicPath[0]) NowPlayingAlpha = 32;
 
   HWND lock_screen = FindWindowW(LOCK_SCREEN_WINDOW, LOCK_SCREEN_WINDOW);

@@ -2,6 +2,7 @@
 #include "core/main_window.h"
 
 #include "core/debug_log.h"
+#include "core/media_host.h"
 #include "core/player_settings.h"
 #include "core/player_state.h"
 #include "core/timer_ids.h"
@@ -11,7 +12,10 @@ namespace {
 LRESULT OnCreate(HWND window) {
   MainWindow = window;
   OpenLog(&LogFile, u"tarvo.log");
-  if (!InitPlayer()) PostQuitMessage(0);
+  if (!InitPlayer()) {
+    RestoreWmpLibrary();
+    PostQuitMessage(0);
+  }
   return 0;
 }
 

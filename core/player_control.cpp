@@ -1,8 +1,13 @@
-// The hosted media player control.
+// The hosted media player control's transport controls.
 #include "core/player_control.h"
 
-// not built yet: IWMPControls::stop on the hosted control.
-void StopControl() {}
+#include "core/player_state.h"
+#include "platform/media_player.h"
 
-// not built yet: IWMPControls::play on the hosted control.
-void PlayControl() {}
+void StopControl() {
+  if (WmpControls) WmpControls->stop();
+}
+
+void PlayControl() {
+  if (WmpControls) WmpControls->play();
+}

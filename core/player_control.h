@@ -1,4 +1,4 @@
-// The hosted media player control: its creation and the calls on its transport controls.
+// The calls on the hosted media player control's transport controls.
 #pragma once
 
 // Stops the control's playback (IWMPControls::stop).

@@ -18,11 +18,15 @@ CTarvoModule::~CTarvoModule() {
 }
 
 void DestroyPlayerHostMembers() {
-  // The control's interfaces are released by the control's host when it exists; here only the fields
-  // are forgotten, in the order connection point, settings, player.
-  TarvoModule.host.connectionPoint = nullptr;
-  TarvoModule.host.playerSettings = nullptr;
-  TarvoModule.host.player = nullptr;
+  // Releases what the shutdown left (it normally closes the control first), in the order connection
+  // point, settings, player, each only when set.
+  PlayerHost& host = TarvoModule.host;
+  if (host.connectionPoint) host.connectionPoint->Release();
+  host.connectionPoint = nullptr;
+  if (host.playerSettings) host.playerSettings->Release();
+  host.playerSettings = nullptr;
+  if (host.player) host.player->Release();
+  host.player = nullptr;
 }
 
 HRESULT RegisterServer() { return S_OK; }

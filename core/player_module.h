@@ -2,17 +2,19 @@
 // window, and the message loop.
 #pragma once
 
+#include "platform/automation.h"
+#include "platform/media_player.h"
 #include "platform/types.h"
 #include "platform/window.h"
 
 // The module's own members: the main window, the media player control's host window and interfaces,
-// and the event sink's connection. The interface pointers are untyped until the control is hosted.
+// and the event sink's connection.
 struct PlayerHost {
   HWND mainWindow;
   HWND controlHostWindow;
-  void* player;           // IWMPPlayer
-  void* playerSettings;   // IWMPSettings
-  void* connectionPoint;  // IConnectionPoint of the event sink
+  IWMPPlayer* player;
+  IWMPSettings* playerSettings;
+  IConnectionPoint* connectionPoint;  // of the event sink
   DWORD adviseCookie;
 };
 

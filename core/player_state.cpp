@@ -30,6 +30,8 @@ PlayerStateBlock PlayerState = {
 };
 
 HWND MainWindow = nullptr;
+IWMPControls* WmpControls = nullptr;
+MusicInfo* MediaInfo = nullptr;
 int32_t MusicVolume = 80;
 BYTE RepeatMode = 0;
 std::atomic<BYTE> ShuffleMode{0};

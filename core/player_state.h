@@ -8,6 +8,9 @@
 
 #include "platform/types.h"
 
+struct IWMPControls;
+class MusicInfo;
+
 struct PlayerStateBlock {
   BYTE StatusIconWidths[10];
   BYTE CurrentView;
@@ -56,6 +59,9 @@ enum PlayerView : BYTE {
 #define TIME_FORMAT_CHARS 20
 
 extern HWND MainWindow;
+// The hosted control's transport controls and the one media-info object, both made at start-up.
+extern IWMPControls* WmpControls;
+extern MusicInfo* MediaInfo;
 extern int32_t MusicVolume;
 extern BYTE RepeatMode;
 extern std::atomic<BYTE> ShuffleMode;  // the shake thread may turn shuffle on

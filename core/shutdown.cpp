@@ -1,9 +1,13 @@
 // Shutdown of the player.
 #include "core/debug_log.h"
+#include "core/library_cache.h"
 #include "core/main_window.h"
+#include "core/media_host.h"
+#include "core/player_control.h"
 #include "core/player_settings.h"
 #include "core/player_state.h"
 #include "core/timer_ids.h"
+#include "musicinfo/music_info.h"
 #include "platform/window.h"
 
 namespace {
@@ -24,6 +28,7 @@ void ShutdownPlayer() {
 
   LONG r = SaveLastFolder();
   if (r != ERROR_SUCCESS) Log(u"SaveLastFolder: cannot write \"LastFolder\" (error %d)", static_cast<int>(r));
+  if (!PlayerState.Paused) StopControl();
   r = SetRegByte(u"LastShowSlide", OptionsPanelShown);
   if (r != ERROR_SUCCESS) Log(u"SetRegByte: cannot write \"LastShowSlide\" (error %d)", static_cast<int>(r));
   if (DebugOn) Log(u"Closing 1");
@@ -32,4 +37,13 @@ void ShutdownPlayer() {
   if (lock_screen) PostMessageW(lock_screen, LOCK_SCREEN_UNREGISTER, reinterpret_cast<WPARAM>(MainWindow), 0);
   HWND settings = FindWindowW(SETTINGS_WINDOW, SETTINGS_WINDOW);
   if (settings) PostMessageW(settings, WM_CLOSE, 0, 0);
+
+  CloseWMP();
+  if (DebugOn) Log(u"Closing 4");
+  if (MediaInfo) MediaInfo->Close();
+  if (DebugOn) Log(u"Closing 8");
+  RestoreWmpLibrary();
+  if (DebugOn) Log(u"Closing 9");
+  WriteCaches();
+  if (DebugOn) Log(u"Closing 10");
 }

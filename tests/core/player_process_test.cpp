@@ -33,6 +33,7 @@ class PlayerProcessTest : public DeviceTest {
     std::filesystem::create_directories(device.scratch() + "/Music");
     setenv("XDG_MUSIC_DIR", (device.scratch() + "/Music").c_str(), 1);
     setenv("TARVO_HEADLESS", "1", 1);
+    setenv("TARVO_AUDIO_SINK", "fakesink sync=true", 1);
   }
 
   pid_t Start(const std::vector<std::string>& args, const std::string& stderr_file = "/dev/null") {
@@ -177,12 +178,14 @@ TEST_F(PlayerProcessTest, FirstRunWritesTheSettingsAndLaterRunsKeepThem) {
   EXPECT_EQ(KeyDump(), second);  // the deleted value is back with its default
 }
 
-TEST_F(PlayerProcessTest, ADamagedRegistryLeavesTheDefaultsAndLosesNothing) {
+TEST_F(PlayerProcessTest, ADamagedRegistryEndsThePlayerCleanlyAndLosesNothing) {
   std::string db = device.folder() + "/" REGISTRY_DATABASE_FILE;
   std::string garbage(8192, '\x5A');
   WriteWholeFile(db, garbage);
   std::string err = device.scratch() + "/stderr.txt";
-  EXPECT_EQ(Close(Start({"-noprompt"}, err)), 0);
+  // Without its registry the media player control cannot be made: the player says why and ends.
+  EXPECT_EQ(WaitExit(Start({}, err), 20000), 0);
+  EXPECT_NE(ReadWholeFile(err).find("[message box] Tarvo:"), std::string::npos);
   EXPECT_EQ(ReadWholeFile(db), garbage);  // kept as it was, for the user to look at
   std::u16string log = ReadLog();
   EXPECT_NE(log.find(u"LoadPlayerSettings: cannot open the settings"), std::u16string::npos);
