@@ -112,5 +112,10 @@ int WinMain() {
   HRESULT r = PreMessageLoop();
   if (r != S_OK) return r < 0 ? static_cast<int>(r) : 0;
   RunMessageLoop();
+  // The main window and its children (the control's host, which releases the control) go before the
+  // global objects, on this thread.
+  HWND window = TarvoModule.host.mainWindow;
+  TarvoModule.host.mainWindow = nullptr;
+  if (window && IsWindow(window)) DestroyWindow(window);
   return 0;
 }

@@ -1,5 +1,6 @@
 // tarvo-device reg: reads and writes the same registry the programs use, with the exit codes scripts
 // rely on.
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 
 #include "platform/registry.h"
 #include "support/device_fixture.h"
+
+extern char** environ;
 
 namespace {
 
@@ -34,24 +37,27 @@ Result RunTool(const std::vector<std::string>& words) {
     ADD_FAILURE() << "tarvo-device is not built: " << tool;
     return r;
   }
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(pipe_fds[1], 1);
-    dup2(err_fds[1], 2);
-    for (int fd : {pipe_fds[0], pipe_fds[1], err_fds[0], err_fds[1]}) close(fd);
-    std::vector<char*> argv{const_cast<char*>(tool.c_str())};
-    for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    execv(tool.c_str(), argv.data());
-    _exit(127);
-  }
+  // posix_spawn, not fork: a fork of a multi-threaded test process can hang in the child under the
+  // sanitizers before it reaches exec.
+  std::vector<char*> argv{const_cast<char*>(tool.c_str())};
+  for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err_fds[1], 2);
+  for (int fd : {pipe_fds[0], pipe_fds[1], err_fds[0], err_fds[1]})
+    posix_spawn_file_actions_addclose(&actions, fd);
+  pid_t child = -1;
+  if (posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ) != 0) child = -1;
+  posix_spawn_file_actions_destroy(&actions);
   close(pipe_fds[1]);
   close(err_fds[1]);
   r.out = ReadAll(pipe_fds[0]);  // the messages are short: stderr cannot fill its pipe meanwhile
   r.err = ReadAll(err_fds[0]);
   int status = 0;
-  waitpid(child, &status, 0);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (child > 0) waitpid(child, &status, 0);
+  r.code = child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -23,6 +24,8 @@
 #include "platform/window.h"
 #include "support/device_fixture.h"
 #include "support/message_pump.h"
+
+extern char** environ;
 
 namespace {
 
@@ -65,19 +68,22 @@ class ChildWindow {
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return;
     self[n] = 0;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      int null_fd = open("/dev/null", O_WRONLY);
-      dup2(null_fd, 1);
-      putenv(fd_env.data());
-      putenv(class_env.data());
-      putenv(title_env.data());
-      char filter[] = "--gtest_filter=WindowChildProcess.Run";
-      char* argv[] = {self, filter, nullptr};
-      execv(self, argv);
-      _exit(127);
-    }
+    // The child is started with posix_spawn: a fork of this multi-threaded process can hang in the
+    // child before it reaches exec (the sanitizers' fork handling takes locks other threads may hold).
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back(fd_env.data());
+    env.push_back(class_env.data());
+    env.push_back(title_env.data());
+    env.push_back(nullptr);
+    char filter[] = "--gtest_filter=WindowChildProcess.Run";
+    char* argv[] = {self, filter, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, self, &actions, nullptr, argv, env.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     fd_ = fds[0];
     Report ready;  // after the WM_CREATE report comes the handle

@@ -1,5 +1,7 @@
 // tarvo-device windows and post: the listing of the device's windows, and posting by name or id
 // with message names and numbers, with the exit codes scripts rely on.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,8 @@
 #include "platform/window.h"
 #include "support/device_fixture.h"
 #include "support/message_pump.h"
+
+extern char** environ;
 
 namespace {
 
@@ -27,26 +31,28 @@ Result RunTool(const std::vector<std::string>& words) {
     ADD_FAILURE() << "tarvo-device is not built: " << tool;
     return r;
   }
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(fds[1], 1);
-    if (FILE* null = std::freopen("/dev/null", "w", stderr)) (void)null;
-    close(fds[0]);
-    close(fds[1]);
-    std::vector<char*> argv{const_cast<char*>(tool.c_str())};
-    for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    execv(tool.c_str(), argv.data());
-    _exit(127);
-  }
+  // posix_spawn, not fork: a fork of this multi-threaded process can hang in the child under the
+  // sanitizers before it reaches exec.
+  std::vector<char*> argv{const_cast<char*>(tool.c_str())};
+  for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  pid_t child = -1;
+  if (posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ) != 0) child = -1;
+  posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   char buf[4096];
   ssize_t n;
   while ((n = read(fds[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
   close(fds[0]);
   int status = 0;
-  waitpid(child, &status, 0);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (child > 0) waitpid(child, &status, 0);
+  r.code = child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
 
