@@ -428,15 +428,20 @@ HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer**
   return owner_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(container));
 }
 
-// The control's current item; it reads the control's live values.
-class MediaItem final : public IWMPMedia {
+// What the control's item objects share: a reference on the control for their whole life, a count of
+// their own, QueryInterface for IUnknown, IDispatch and their interface, and a dispatch side that offers
+// nothing.
+template <class Interface, const IID& kInterfaceId>
+class ControlItem : public Interface {
  public:
-  explicit MediaItem(Control* owner) : owner_(owner) { owner_->AddRef(); }
+  explicit ControlItem(Control* owner) : owner_(owner) { owner_->AddRef(); }
+  ControlItem(const ControlItem&) = delete;
+  ControlItem& operator=(const ControlItem&) = delete;
 
   HRESULT QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IWMPMedia) {
-      *object = static_cast<IWMPMedia*>(this);
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kInterfaceId) {
+      *object = static_cast<Interface*>(this);
       AddRef();
       return S_OK;
     }
@@ -462,6 +467,19 @@ class MediaItem final : public IWMPMedia {
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
     return DISP_E_MEMBERNOTFOUND;
   }
+
+ protected:
+  virtual ~ControlItem() { owner_->Release(); }
+  Control* owner_;
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+
+// The control's current item; it reads the control's live values.
+class MediaItem final : public ControlItem<IWMPMedia, IID_IWMPMedia> {
+ public:
+  explicit MediaItem(Control* owner) : ControlItem(owner) {}
 
   HRESULT get_isIdentical(IWMPMedia* other, VARIANT_BOOL* identical) override {
     if (!identical) return E_POINTER;
@@ -547,7 +565,6 @@ class MediaItem final : public IWMPMedia {
   };
   static constexpr LONG kAttributeCount = static_cast<LONG>(sizeof(kAttributes) / sizeof(kAttributes[0]));
 
-  ~MediaItem() { owner_->Release(); }
   static HRESULT Text(BSTR* out, const std::u16string& text) {
     if (!out) return E_POINTER;
     *out = Copy(text);
@@ -567,45 +584,13 @@ class MediaItem final : public IWMPMedia {
     if (dot != std::u16string::npos && dot > 0) name.erase(dot);
     return name;
   }
-
-  std::atomic<ULONG> refs_{1};
-  Control* owner_;
 };
 
 // The current playlist: the current item only.
-class Playlist final : public IWMPPlaylist {
+class Playlist final : public ControlItem<IWMPPlaylist, IID_IWMPPlaylist> {
  public:
-  explicit Playlist(Control* owner) : owner_(owner) { owner_->AddRef(); }
+  explicit Playlist(Control* owner) : ControlItem(owner) {}
 
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IWMPPlaylist) {
-      *object = static_cast<IWMPPlaylist*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
-  }
   HRESULT get_count(LONG* count) override {
     if (!count) return E_POINTER;
     *count = owner_->url().empty() ? 0 : 1;
@@ -648,11 +633,6 @@ class Playlist final : public IWMPPlaylist {
   HRESULT appendItem(IWMPMedia*) override { return E_NOTIMPL; }
   HRESULT removeItem(IWMPMedia*) override { return E_NOTIMPL; }
   HRESULT moveItem(LONG, LONG) override { return E_NOTIMPL; }
-
- private:
-  ~Playlist() { owner_->Release(); }
-  std::atomic<ULONG> refs_{1};
-  Control* owner_;
 };
 
 LRESULT EventWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -19,7 +19,7 @@ namespace {
 
 // Records every event it is given; connects as IWMPEvents or, with `dispatch_only`, as the dispatch
 // event interface only.
-class RecordingSink final : public IWMPEvents, public IDispatch {
+class RecordingSink final : public WMPEventsIgnored, public IDispatch {
  public:
   explicit RecordingSink(bool dispatch_only) : dispatch_only_(dispatch_only) {}
   std::vector<LONG> states;
@@ -57,40 +57,11 @@ class RecordingSink final : public IWMPEvents, public IDispatch {
     return S_OK;
   }
 
-  HRESULT OpenStateChange(LONG) override { return S_OK; }
   HRESULT PlayStateChange(LONG state) override {
     Note();
     states.push_back(state);
     return S_OK;
   }
-  HRESULT AudioLanguageChange(LONG) override { return S_OK; }
-  HRESULT StatusChange() override { return S_OK; }
-  HRESULT ScriptCommand(BSTR, BSTR) override { return S_OK; }
-  HRESULT NewStream() override { return S_OK; }
-  HRESULT Disconnect(LONG) override { return S_OK; }
-  HRESULT Buffering(VARIANT_BOOL) override { return S_OK; }
-  HRESULT Error() override { return S_OK; }
-  HRESULT Warning(LONG, LONG, BSTR) override { return S_OK; }
-  HRESULT EndOfStream(LONG) override { return S_OK; }
-  HRESULT PositionChange(double, double) override { return S_OK; }
-  HRESULT MarkerHit(LONG) override { return S_OK; }
-  HRESULT DurationUnitChange(LONG) override { return S_OK; }
-  HRESULT CdromMediaChange(LONG) override { return S_OK; }
-  HRESULT PlaylistChange(IDispatch*, WMPPlaylistChangeEventType) override { return S_OK; }
-  HRESULT CurrentPlaylistChange(WMPPlaylistChangeEventType) override { return S_OK; }
-  HRESULT CurrentPlaylistItemAvailable(BSTR) override { return S_OK; }
-  HRESULT MediaChange(IDispatch*) override { return S_OK; }
-  HRESULT CurrentMediaItemAvailable(BSTR) override { return S_OK; }
-  HRESULT CurrentItemChange(IDispatch*) override { return S_OK; }
-  HRESULT MediaCollectionChange() override { return S_OK; }
-  HRESULT MediaCollectionAttributeStringAdded(BSTR, BSTR) override { return S_OK; }
-  HRESULT MediaCollectionAttributeStringRemoved(BSTR, BSTR) override { return S_OK; }
-  HRESULT MediaCollectionAttributeStringChanged(BSTR, BSTR, BSTR) override { return S_OK; }
-  HRESULT PlaylistCollectionChange() override { return S_OK; }
-  HRESULT PlaylistCollectionPlaylistAdded(BSTR) override { return S_OK; }
-  HRESULT PlaylistCollectionPlaylistRemoved(BSTR) override { return S_OK; }
-  HRESULT PlaylistCollectionPlaylistSetAsDeleted(BSTR, VARIANT_BOOL) override { return S_OK; }
-  HRESULT ModeChange(BSTR, VARIANT_BOOL) override { return S_OK; }
   HRESULT MediaError(IDispatch* media) override {
     Note();
     ++errors;
@@ -105,20 +76,6 @@ class RecordingSink final : public IWMPEvents, public IDispatch {
     return S_OK;
   }
   std::u16string error_url;
-  HRESULT OpenPlaylistSwitch(IDispatch*) override { return S_OK; }
-  HRESULT DomainChange(BSTR) override { return S_OK; }
-  HRESULT SwitchedToPlayerApplication() override { return S_OK; }
-  HRESULT SwitchedToControl() override { return S_OK; }
-  HRESULT PlayerDockedStateChange() override { return S_OK; }
-  HRESULT PlayerReconnect() override { return S_OK; }
-  HRESULT Click(SHORT, SHORT, LONG, LONG) override { return S_OK; }
-  HRESULT DoubleClick(SHORT, SHORT, LONG, LONG) override { return S_OK; }
-  HRESULT KeyDown(SHORT, SHORT) override { return S_OK; }
-  HRESULT KeyPress(SHORT) override { return S_OK; }
-  HRESULT KeyUp(SHORT, SHORT) override { return S_OK; }
-  HRESULT MouseDown(SHORT, SHORT, LONG, LONG) override { return S_OK; }
-  HRESULT MouseMove(SHORT, SHORT, LONG, LONG) override { return S_OK; }
-  HRESULT MouseUp(SHORT, SHORT, LONG, LONG) override { return S_OK; }
 
  private:
   void Note() {
