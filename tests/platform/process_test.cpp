@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/sync.h"
 #include "platform/wide_string.h"
 #include "support/device_fixture.h"
+#include "support/message_pump.h"
 
 namespace {
 
@@ -203,6 +205,33 @@ TEST(Toolhelp, ZombiesAreLeftOut) {
   EXPECT_FALSE(Process32FirstW(snapshot, &entry));
   CloseToolhelp32Snapshot(snapshot);
   EXPECT_EQ(CreateToolhelp32Snapshot(0, 0), INVALID_HANDLE_VALUE);
+}
+
+}  // namespace
+
+namespace {
+
+// Each signal that asks a program to end arrives as the message, also one sent before any window was
+// given.
+TEST_F(DeviceTest, EndSignalsArriveAsPostedMessages) {
+  ASSERT_TRUE(PostMessageOnEndSignals(nullptr, WM_CLOSE));
+  raise(SIGTERM);  // before the window: kept
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"SignalTarget";
+  ASSERT_TRUE(RegisterClassW(&wc));
+  HWND window = CreateWindowExW(0, u"SignalTarget", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  const UINT kEnd = WM_APP + 7;
+  ASSERT_TRUE(PostMessageOnEndSignals(window, kEnd));
+  MSG msg;
+  ASSERT_TRUE(WaitForPostedMessage(kEnd, 10000, &msg));
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+    raise(number);
+    ASSERT_TRUE(WaitForPostedMessage(kEnd, 10000, &msg)) << number;
+    EXPECT_EQ(msg.hwnd, window);
+  }
+  DestroyWindow(window);
 }
 
 }  // namespace

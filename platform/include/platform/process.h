@@ -71,3 +71,10 @@ const WCHAR* GetCommandLineW();
 std::vector<std::u16string> SplitCommandLine(const WCHAR* text);
 // The argument quoted so that SplitCommandLine gives it back unchanged.
 std::u16string QuoteArgument(const std::u16string& argument);
+
+// Turns the signals that ask a program to end (SIGINT, SIGTERM, SIGHUP) into `message` posted to
+// `window`, so Ctrl-C or a kill ends the program as that message does. The signal handler only writes
+// the signal's number to a pipe; a thread of the layer reads it and posts, so no other work ever runs
+// inside the handler. A later call re-targets the window; a signal that arrives while the window is
+// null is posted once a window is given. FALSE when the pipe or the thread cannot be made.
+BOOL PostMessageOnEndSignals(HWND window, UINT message);
