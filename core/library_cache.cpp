@@ -196,7 +196,9 @@ void WriteCaches() {
     WriteCache(PLAYLIST_CACHE_NAME, EncodeListCache(PlayListFileList, &bytes), bytes);
 
   DeleteCache(LIBRARY_CACHE_NAME);
-  if (NowPlayingAlpha == 32) {
+  // A song counts as current only with a queue to hold it: after a search the queue is still empty, and
+  // writing it would store an empty library that later starts read instead of searching.
+  if (NowPlayingAlpha == 32 && !PlayQueue.empty()) {
     if (PlayingSubList == 1) WriteCache(LIBRARY_CACHE_NAME, EncodeListCache(LibrarySongList, &bytes), bytes);
     WriteCache(QUEUE_CACHE_NAME, EncodeQueueCache(PlayQueue, &bytes), bytes);
     return;
@@ -275,21 +277,22 @@ bool ReadMasterPlayList() {
 
 void ReadLibraryCaches() {
   ReadBrowsePlayList();
-  bool ok;
-  if (CacheExists(LIBRARY_CACHE_NAME)) {
-    PlayingSubList = 1;
-    ok = ReadBrowseList();
-    // Without a readable queue file the library is still good; the queue stays empty.
-    if (ok && CacheExists(QUEUE_CACHE_NAME) && !ReadPlayList()) PlayingSubList = 0;
+  // "tarvo.blt" says a sub-list was queued: its library and the queue in "tarvo.plt" are read apart,
+  // and a damaged library is searched again without losing the queue.
+  const bool sub_list = CacheExists(LIBRARY_CACHE_NAME);
+  bool library_ok;
+  if (sub_list) {
+    library_ok = ReadBrowseList();
   } else {
-    PlayingSubList = 0;
-    ok = CacheExists(QUEUE_CACHE_NAME) && ReadMasterPlayList();
+    library_ok = CacheExists(QUEUE_CACHE_NAME) && ReadMasterPlayList();
   }
-  if (!ok) {
-    PlayingSubList = 0;
+  // A cache that lists no songs is searched again too (an empty library costs nothing to search).
+  if (!library_ok || LibrarySongList.empty()) {
     ClearEntries(PlayQueue);
     QueueCount = 0;
     CurrentIndex = 0;
     RescanLibrary();
   }
+  PlayingSubList = 0;
+  if (sub_list && CacheExists(QUEUE_CACHE_NAME) && ReadPlayList() && !PlayQueue.empty()) PlayingSubList = 1;
 }

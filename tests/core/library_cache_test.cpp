@@ -292,13 +292,15 @@ TEST_F(LibraryCacheTest, DamagedOrMissingCachesSearchTheLibrary) {
   }
 }
 
-TEST_F(LibraryCacheTest, QueueFileWithCountZeroGivesEmptyLists) {
+// A cache that lists no songs (as an older player left after a search) is searched again.
+TEST_F(LibraryCacheTest, QueueFileWithCountZeroSearchesTheLibrary) {
+  MakeTree(device.scratch() + "/lib", {{"A/song.mp3", "x"}});
+  StringCchCopyW(LibraryRoot, PLAYER_PATH_CHARS, DevicePath(device.scratch() + "/lib").c_str());
   WriteWholeFile(File("tarvo.plt"), "\x00\x00"s);
-  SetLibrary(kLibrary);
   ReadLibraryCaches();
-  EXPECT_TRUE(LibrarySongList.empty());
+  EXPECT_EQ(LibrarySongList, StringList{DevicePath(device.scratch() + "/lib/A/song.mp3")});
   EXPECT_TRUE(PlayQueue.empty());
-  EXPECT_EQ(LibraryFolderCount, 0);
+  EXPECT_EQ(LibraryFolderCount, 1);
 }
 
 TEST_F(LibraryCacheTest, NoProgramFolderNoFiles) {
@@ -316,4 +318,61 @@ TEST_F(LibraryCacheTest, OversizedQueueRemovesTheOldFile) {
   PlayingSubList = 0;
   WriteCaches();
   EXPECT_FALSE(Exists("tarvo.plt"));
+}
+
+// Two starts with a shutdown between them, from each state of the cache files, with and without a song
+// current at start ("LastMusic" set or empty): the library always holds the songs found below the root,
+// and a sub-list queue stays a sub-list while its song is current.
+TEST_F(LibraryCacheTest, TwoStartsKeepTheLibraryAndTheQueue) {
+  const std::string lib = device.scratch() + "/lib";
+  MakeTree(lib, {{"A/1.mp3", "x"}, {"A/2.mp3", "x"}, {"B/3.mp3", "x"}});
+  StringCchCopyW(LibraryRoot, PLAYER_PATH_CHARS, DevicePath(lib).c_str());
+  const StringList songs = {DevicePath(lib + "/A/1.mp3"), DevicePath(lib + "/A/2.mp3"),
+                            DevicePath(lib + "/B/3.mp3")};
+  const EntryList sub_list = {ListEntry{songs[2], 0, 2}, ListEntry{songs[0], 0, 1}};
+  std::string library_file, queue_file;
+  ASSERT_TRUE(EncodeListCache(songs, &library_file));
+  ASSERT_TRUE(EncodeQueueCache(sub_list, &queue_file));
+  const std::string damaged = "\x00\x09\x00\x04"s;
+  const struct {
+    const char* what;
+    const std::string* blt;
+    const std::string* plt;
+    bool sub_list_kept;  // with a song current
+  } cases[] = {
+      {"no caches", nullptr, nullptr, false},
+      {"damaged tarvo.plt beside a valid tarvo.blt", &library_file, &damaged, false},
+      {"damaged tarvo.blt beside a valid tarvo.plt", &damaged, &queue_file, true},
+      {"valid sub-list", &library_file, &queue_file, true},
+  };
+  for (const auto& c : cases) {
+    for (bool last_music : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (last_music ? ", LastMusic set" : ", LastMusic empty"));
+      for (const char* name : {"tarvo.plt", "tarvo.blt", "tarvo.bpt"})
+        DeleteFileW(DevicePath(File(name)).c_str());
+      if (c.blt) WriteWholeFile(File("tarvo.blt"), *c.blt);
+      if (c.plt) WriteWholeFile(File("tarvo.plt"), *c.plt);
+
+      for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ClearAll();
+        NowPlayingAlpha = last_music ? 32 : 10;
+        ReadLibraryCaches();
+        EXPECT_EQ(LibrarySongList, songs);
+        EXPECT_EQ(LibraryFolderCount, 2);
+        if (start == 2) {
+          const bool kept = c.sub_list_kept && last_music;
+          EXPECT_EQ(PlayingSubList, kept ? 1 : 0);
+          if (kept) {
+            ASSERT_EQ(PlayQueue.size(), 2u);
+            EXPECT_EQ(PlayQueue[0].text, songs[2]);
+            EXPECT_EQ(PlayQueue[1].value, 1u);
+          } else {
+            EXPECT_EQ(QueueTexts(), songs);  // nothing current: the library is the queue
+          }
+        }
+        WriteCaches();
+      }
+    }
+  }
 }
