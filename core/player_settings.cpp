@@ -158,6 +158,12 @@ LONG OpenSettingsKey(HKEY* key, DWORD* disposition) {
                          KEY_ALL_ACCESS, nullptr, key, disposition);
 }
 
+// The licence notice and the disclaimer; true once both were answered.
+bool ShowFirstRunNotices() {
+  return MessageBoxW(nullptr, kLicenceNotice, kVersionBanner, MB_TOPMOST | MB_SETFOREGROUND) != 0 &&
+         MessageBoxW(nullptr, kDisclaimerNotice, u"DISCLAIMER", MB_TOPMOST | MB_SETFOREGROUND) != 0;
+}
+
 void ReadTimeFormat() {
   TimeFormat[0] = 0;
   HKEY key = nullptr;
@@ -188,26 +194,33 @@ LONG SavePlayerSettings(HKEY key) {
   return first;
 }
 
-void LoadPlayerSettings() {
+bool LoadPlayerSettings() {
   HKEY key = nullptr;
-  DWORD disposition = 0;
-  LONG r = OpenSettingsKey(&key, &disposition);
+  DWORD disposition = REG_OPENED_EXISTING_KEY;
+  LONG r = RegOpenKeyExW(HKEY_CURRENT_USER, PLAYER_SETTINGS_KEY, 0, KEY_ALL_ACCESS, &key);
+  if (r == ERROR_FILE_NOT_FOUND) {
+    if (!ShowFirstRunNotices()) {
+      Log(u"LoadPlayerSettings: the first-run notices were not answered; built-in values are used");
+      GetDefaultMusicFolder(BrowseFolder, PLAYER_PATH_CHARS);
+      TimeFormat[0] = 0;
+      return false;
+    }
+    r = OpenSettingsKey(&key, &disposition);
+  }
   if (r != ERROR_SUCCESS) {
     Log(u"LoadPlayerSettings: cannot open the settings (error %d); built-in values are used",
         static_cast<int>(r));
     GetDefaultMusicFolder(BrowseFolder, PLAYER_PATH_CHARS);
     TimeFormat[0] = 0;
-    return;
+    return false;
   }
 
   if (disposition == REG_CREATED_NEW_KEY) {
-    MessageBoxW(nullptr, kLicenceNotice, kVersionBanner, MB_TOPMOST | MB_SETFOREGROUND);
-    MessageBoxW(nullptr, kDisclaimerNotice, u"DISCLAIMER", MB_TOPMOST | MB_SETFOREGROUND);
     GetDefaultMusicFolder(BrowseFolder, PLAYER_PATH_CHARS);
     SavePlayerSettings(key);
     RegCloseKey(key);
     ReadTimeFormat();
-    return;
+    return true;
   }
 
   for (const auto& s : kNumericSettings) {
@@ -236,6 +249,7 @@ void LoadPlayerSettings() {
   }
   RegCloseKey(key);
   ReadTimeFormat();
+  return true;
 }
 
 namespace {

@@ -13,9 +13,11 @@
 // Shown in the first-run notice's caption, the log and the about page.
 extern const WCHAR kVersionBanner[];
 
-// Reads every value (start-up only); missing ones are written back with their built-in value, and on the
-// first run (no key yet) the two notices are shown and the full set is written.
-void LoadPlayerSettings();
+// Reads every value (start-up only); missing ones are written back with their built-in value. On the
+// first run (no key yet) the two notices are shown, and only once both were answered is the key made
+// and the full set written, so a player ended while a notice is up shows them again next time. False
+// when the key could not be read or made (the globals keep their built-in values).
+bool LoadPlayerSettings();
 
 // Writes the full set with the current values into an open key, then flushes it. The result is
 // ERROR_SUCCESS or the first error; every value is still tried.
