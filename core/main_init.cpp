@@ -15,16 +15,24 @@
 
 namespace {
 
-// The system's text for the last error, logged and shown in a box captioned "Tarvo".
-int ReportStartError() {
+// Tells why the start failed, in the log and in a box captioned "Tarvo": what failed, then the system's
+// text for the error of that step (the last error is cleared before each step that reports, so an
+// older, unrelated error is never shown).
+int ReportStartError(const WCHAR* what) {
   DWORD error = GetLastError();
-  WCHAR* text = nullptr;
-  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                 nullptr, error, 0, reinterpret_cast<WCHAR*>(&text), 0, nullptr);
-  const WCHAR* shown = text ? text : u"The media player could not be started.";
-  Log(u"%s", shown);
-  MessageBoxW(nullptr, shown, u"Tarvo", MB_OK);
-  if (text) LocalFree(text);
+  WCHAR* reason = nullptr;
+  if (error != ERROR_SUCCESS)
+    FormatMessageW(
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr,
+        error, 0, reinterpret_cast<WCHAR*>(&reason), 0, nullptr);
+  WCHAR text[512];
+  if (reason && reason[0])
+    StringCchPrintfW(text, 512, u"%s: %s", what, reason);
+  else
+    StringCchPrintfW(text, 512, u"%s.", what);
+  if (reason) LocalFree(reason);
+  Log(u"%s", text);
+  MessageBoxW(nullptr, text, u"Tarvo", MB_OK);
   return 0;
 }
 
@@ -40,11 +48,14 @@ void FindDataFolder() {
 
 }  // namespace
 
+StartProgress StartLoaded = {};
+
 int InitPlayer() {
   Log(u"%s", kVersionBanner);
-  LoadPlayerSettings();
+  StartLoaded.settingsLoaded = LoadPlayerSettings();
 
-  if (InitWMP(MainWindow) < 0) return ReportStartError();
+  SetLastError(ERROR_SUCCESS);
+  if (InitWMP(MainWindow) < 0) return ReportStartError(u"The media player control could not be started");
   IWMPPlayer* player = TarvoModule.host.player;
   if (player) player->get_controls(&WmpControls);
 
@@ -59,8 +70,9 @@ int InitPlayer() {
     settings->put_enableErrorDialogs(VARIANT_FALSE);
   }
 
+  SetLastError(ERROR_SUCCESS);
   MediaInfo = CreateMusicInfo();
-  if (!MediaInfo) return 0;
+  if (!MediaInfo) return ReportStartError(u"The media-info reader could not be made");
 
   Log(u"WM%d.%d sysWidth=%d sysHeight=%d A=%d D=%d", static_cast<int>(version.dwMajorVersion),
       static_cast<int>(version.dwMinorVersion), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
@@ -75,9 +87,11 @@ int InitPlayer() {
   else if (slash)
     *slash = 0;
   StringCchCopyW(BrowseStartFolder, PLAYER_PATH_CHARS, BrowseFolder);
+  StartLoaded.libraryRootSet = StartLoaded.settingsLoaded;
 
   FindDataFolder();
   ReadLibraryCaches();
+  StartLoaded.libraryLoaded = true;
   if (LastMusicPath[0]) NowPlayingAlpha = 32;
 
   HWND lock_screen = FindWindowW(LOCK_SCREEN_WINDOW, LOCK_SCREEN_WINDOW);

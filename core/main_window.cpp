@@ -6,15 +6,18 @@
 #include "core/player_settings.h"
 #include "core/player_state.h"
 #include "core/timer_ids.h"
+#include "platform/process.h"
 
 namespace {
 
 LRESULT OnCreate(HWND window) {
   MainWindow = window;
+  // Ctrl-C, SIGTERM and SIGHUP close the player as WM_CLOSE does: the state is saved, the log ends.
+  PostMessageOnEndSignals(window, WM_CLOSE);
   OpenLog(&LogFile, u"tarvo.log");
   if (!InitPlayer()) {
     RestoreWmpLibrary();
-    PostQuitMessage(0);
+    PostQuitMessage(START_FAILED_EXIT_CODE);
   }
   return 0;
 }

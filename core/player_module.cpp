@@ -91,15 +91,17 @@ LRESULT ForwardToHost(MSG* msg) {
   return SendMessageW(MainWindow, WM_FORWARDMSG, 0, reinterpret_cast<LPARAM>(msg));
 }
 
-void RunMessageLoop() {
-  MSG msg;
+int RunMessageLoop() {
+  MSG msg = {};
   // GetMessageW answers -1 on a failure; that ends the loop as WM_QUIT does instead of spinning.
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+  BOOL got;
+  while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
     if (ForwardToHost(&msg) == 0) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
   }
+  return got == 0 ? static_cast<int>(msg.wParam) : START_FAILED_EXIT_CODE;
 }
 
 int WinMain() {
@@ -109,13 +111,16 @@ int WinMain() {
   int request = FindRegistrationRequest(GetCommandLineW());
   if (request != 0) return static_cast<int>(request > 0 ? RegisterServer() : UnregisterServer());
 
+  // A signal to end that comes while the window is being made closes it once it exists.
+  PostMessageOnEndSignals(nullptr, WM_CLOSE);
   HRESULT r = PreMessageLoop();
   if (r != S_OK) return r < 0 ? static_cast<int>(r) : 0;
-  RunMessageLoop();
+  int code = RunMessageLoop();
   // The main window and its children (the control's host, which releases the control) go before the
   // global objects, on this thread.
   HWND window = TarvoModule.host.mainWindow;
   TarvoModule.host.mainWindow = nullptr;
   if (window && IsWindow(window)) DestroyWindow(window);
-  return 0;
+  // A start that failed ends with START_FAILED_EXIT_CODE, so whoever started the player sees it.
+  return code;
 }

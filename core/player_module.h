@@ -46,7 +46,8 @@ int WinMain();
 // player runs, E_FAIL when the class or the window could not be made.
 HRESULT PreMessageLoop();
 
-void RunMessageLoop();
+// The message loop; returns the exit code the quit message carries.
+int RunMessageLoop();
 
 // Offers one message to the main window as WM_FORWARDMSG; non-zero means it was handled there.
 LRESULT ForwardToHost(MSG* msg);

@@ -26,11 +26,19 @@ void ShutdownPlayer() {
   KillTimer(MainWindow, TIMER_SCREEN_OFF_AC);
   if (DebugOn) Log(u"KillAllTimer");
 
-  LONG r = SaveLastFolder();
-  if (r != ERROR_SUCCESS) Log(u"SaveLastFolder: cannot write \"LastFolder\" (error %d)", static_cast<int>(r));
+  // Only what the start loaded is saved: after a start that failed early the stored values stay as
+  // they were.
+  if (StartLoaded.libraryRootSet) {
+    LONG r = SaveLastFolder();
+    if (r != ERROR_SUCCESS)
+      Log(u"SaveLastFolder: cannot write \"LastFolder\" (error %d)", static_cast<int>(r));
+  }
   if (!PlayerState.Paused) StopControl();
-  r = SetRegByte(u"LastShowSlide", OptionsPanelShown);
-  if (r != ERROR_SUCCESS) Log(u"SetRegByte: cannot write \"LastShowSlide\" (error %d)", static_cast<int>(r));
+  if (StartLoaded.settingsLoaded) {
+    LONG r = SetRegByte(u"LastShowSlide", OptionsPanelShown);
+    if (r != ERROR_SUCCESS)
+      Log(u"SetRegByte: cannot write \"LastShowSlide\" (error %d)", static_cast<int>(r));
+  }
   if (DebugOn) Log(u"Closing 1");
 
   HWND lock_screen = FindWindowW(LOCK_SCREEN_WINDOW, LOCK_SCREEN_WINDOW);
@@ -44,6 +52,6 @@ void ShutdownPlayer() {
   if (DebugOn) Log(u"Closing 8");
   RestoreWmpLibrary();
   if (DebugOn) Log(u"Closing 9");
-  WriteCaches();
+  if (StartLoaded.libraryLoaded) WriteCaches();
   if (DebugOn) Log(u"Closing 10");
 }

@@ -184,12 +184,53 @@ TEST_F(PlayerProcessTest, ADamagedRegistryEndsThePlayerCleanlyAndLosesNothing) {
   WriteWholeFile(db, garbage);
   std::string err = device.scratch() + "/stderr.txt";
   // Without its registry the media player control cannot be made: the player says why and ends.
-  EXPECT_EQ(WaitExit(Start({}, err), 20000), 0);
+  EXPECT_EQ(WaitExit(Start({}, err), 20000), 1);
   EXPECT_NE(ReadWholeFile(err).find("[message box] Tarvo:"), std::string::npos);
   EXPECT_EQ(ReadWholeFile(db), garbage);  // kept as it was, for the user to look at
   std::u16string log = ReadLog();
   EXPECT_NE(log.find(u"LoadPlayerSettings: cannot open the settings"), std::u16string::npos);
   EXPECT_EQ(log.substr(log.size() - 7), u"\tquit\r\n");
+}
+
+// A start that fails before the library folder is known says why, ends with a non-zero status and
+// leaves the stored settings as they were.
+TEST_F(PlayerProcessTest, AFailedStartKeepsTheStoredFolderAndExitsNonZero) {
+  const WCHAR folder[] = u"\\somewhere\\Music";
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, PLAYER_SETTINGS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegSetValueExW(key, u"LastFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder), sizeof(folder)),
+      ERROR_SUCCESS);
+  RegCloseKey(key);
+  // Without the control's class the media player control cannot be made.
+  ASSERT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, u"WMPlayer.OCX"), ERROR_SUCCESS);
+
+  std::string err = device.scratch() + "/stderr.txt";
+  EXPECT_EQ(WaitExit(Start({}, err), 20000), 1);
+  EXPECT_NE(ReadWholeFile(err).find("[message box] Tarvo: The media player control could not be started"),
+            std::string::npos);
+  WCHAR stored[MAX_PATH] = {};
+  ASSERT_EQ(RegistryGetString(HKEY_CURRENT_USER, PLAYER_SETTINGS_KEY, u"LastFolder", stored, MAX_PATH), S_OK);
+  EXPECT_EQ(std::u16string(stored), folder);
+  EXPECT_FALSE(std::filesystem::exists(program_dir_ + "/tarvo.plt"));
+  std::u16string log = ReadLog();
+  EXPECT_EQ(log.substr(log.size() - 7), u"\tquit\r\n");
+}
+
+// SIGTERM (as Ctrl-C and SIGHUP) ends the player as WM_CLOSE does: the shutdown runs and writes the
+// caches, and the log ends with "quit".
+TEST_F(PlayerProcessTest, SigtermEndsThePlayerAsClosingDoes) {
+  MakeTree(device.scratch() + "/Music", {{"A/song.mp3", "x"}});
+  pid_t pid = Start({});
+  ASSERT_NE(WaitForPlayerWindow(), nullptr);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_EQ(WaitExit(pid, 20000), 0);
+  std::u16string log = ReadLog();
+  ASSERT_GE(log.size(), 7u);
+  EXPECT_EQ(log.substr(log.size() - 7), u"\tquit\r\n");
+  EXPECT_TRUE(std::filesystem::exists(program_dir_ + "/tarvo.plt"));
 }
 
 }  // namespace
