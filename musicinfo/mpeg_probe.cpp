@@ -52,6 +52,8 @@ class Window {
 
   // The n bytes at pos, or null when the source ends before them.
   const BYTE* At(int64_t pos, size_t n) {
+    // The window already holds everything from base_ to the end of the source.
+    if (at_end_ && pos >= base_ && pos + static_cast<int64_t>(n) > base_ + held_) return nullptr;
     if (pos < base_ || pos + static_cast<int64_t>(n) > base_ + held_) Fill(pos);
     if (pos < base_ || pos + static_cast<int64_t>(n) > base_ + held_) return nullptr;
     return bytes_ + (pos - base_);
@@ -63,7 +65,8 @@ class Window {
 
  private:
   static constexpr DWORD kBytes = 64 * 1024;
-  static constexpr int64_t kAhead = 4096;  // more than the longest frame (2881 bytes)
+  // More than the frames that confirm a pair (kConfirmFrames of at most 2881 bytes each).
+  static constexpr int64_t kAhead = 16 * 1024;
 
   void Fill(int64_t pos) {
     base_ = pos;
@@ -80,23 +83,52 @@ class Window {
   bool at_end_ = false;
 };
 
-// The first frame start at or after pos whose header and the header one frame further decode to the
+// A pair of frames found away from the start of the audio must be followed by this many frames of the
+// same stream (counting the pair), or by the end of the data: compressed data of other formats (AAC
+// behind an ID3v2 tag) holds consistent-looking header pairs by chance, but not long chains of them.
+constexpr int kConfirmFrames = 4;
+
+bool IsAdtsSync(const BYTE* p) { return p[0] == 0xFF && (p[1] & 0xF6) == 0xF0; }
+
+// Whether the frames from pos on continue the stream of `first` for kConfirmFrames frames; the end of
+// the data (or a trailing "TAG") counts as confirmation.
+bool ChainConfirms(Window& window, int64_t pos, const MpegHeader& first) {
+  MpegHeader h = first;
+  for (int n = 1; n < kConfirmFrames; ++n) {
+    pos += h.frameBytes;
+    const BYTE* p = window.At(pos, 4);
+    if (!p || memcmp(p, "TAG", 3) == 0) return true;
+    MpegHeader next;
+    if (!ReadMpegHeader(p, &next) || !SameStream(first, next)) return false;
+    h = next;
+  }
+  return true;
+}
+
+// The first frame start at or after start whose header and the header one frame further decode to the
 // same stream; kNoPosition when the scan reaches the end, or when the second header cannot be read.
-int64_t FindFramePair(ByteSource& source, int64_t pos, MpegHeader* first) {
+// A pair right at start (behind zero bytes of padding only) is taken as it is; any other must be
+// confirmed by the frames after it. Audio that begins with an ADTS header is AAC, not MPEG.
+int64_t FindFramePair(ByteSource& source, int64_t start, MpegHeader* first) {
   Window window(source);
   if (!window.ok()) return kNoPosition;
   // The file's lock is held for the whole search.
   source.Enter();
   int64_t found = kNoPosition;
-  for (;; ++pos) {
+  bool padding_only = true;
+  for (int64_t pos = start;; ++pos) {
     window.KeepAhead(pos);
     const BYTE* p = window.At(pos, 4);
     if (!p) break;
+    if (padding_only && p[0] != 0 && IsAdtsSync(p)) break;
+    const bool at_start = padding_only;
+    if (p[0] != 0) padding_only = false;
     if (!IsPlausibleFrameStart(p) || !ReadMpegHeader(p, first)) continue;
     const BYTE* q = window.At(pos + first->frameBytes, 4);
     if (!q) break;
     MpegHeader second;
-    if (ReadMpegHeader(q, &second) && SameStream(*first, second)) {
+    if (ReadMpegHeader(q, &second) && SameStream(*first, second) &&
+        (at_start || ChainConfirms(window, pos, *first))) {
       found = pos;
       break;
     }
@@ -228,7 +260,8 @@ BOOL ParseMpegStream(ByteSource& source, MpegStreamInfo* info) {
 
   uint32_t frames = 0;
   if (!ReadVbrFrameCount(source, pos, first, &frames)) return FALSE;
-  uint64_t audio = static_cast<uint64_t>(size) - tag_bytes;
+  // The audio runs from the first frame: bytes between the tag and the first frame are no audio.
+  uint64_t audio = static_cast<uint64_t>(size) - static_cast<uint64_t>(pos);
   info->header = first;
   if (frames > 0) {
     uint64_t length = static_cast<uint64_t>(first.samplesPerFrame) * frames;

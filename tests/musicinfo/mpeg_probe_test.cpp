@@ -149,7 +149,8 @@ TEST(MpegParseTest, FrameStartsAnywhere) {
     MpegStreamInfo info;
     ASSERT_TRUE(Parse(bytes, &info)) << junk;
     EXPECT_EQ(info.header.frameBytes, 417) << junk;
-    EXPECT_EQ(info.length, (junk + 3 * 417) / 417 * 1152) << junk;
+    // The bytes before the first frame are no audio.
+    EXPECT_EQ(info.length, 3u * 1152) << junk;
   }
 }
 
@@ -249,4 +250,33 @@ TEST(MpegParseTest, FailsCleanly) {
   std::string lying = Id3Tag(10) + Frames(kMpeg1L3_128_44, 3);
   lying[6] = 0x7F;
   EXPECT_TRUE(Parse(lying, &info));
+}
+
+TEST(MpegParseTest, PairsAwayFromTheTagNeedMoreFrames) {
+  const uint32_t layer1 = Header(3, 3, 1, 2);  // 48-byte frames
+  MpegHeader h;
+  ASSERT_TRUE(DecodeMpegHeader(layer1, &h));
+  // Bytes that are no MPEG audio, with one consistent pair inside.
+  std::string junk(20000, '\x11');
+  PutHeader(&junk, 9000, layer1);
+  PutHeader(&junk, 9000 + h.frameBytes, layer1);
+  MpegStreamInfo info;
+  EXPECT_FALSE(Parse(Id3Tag(100) + junk, &info));
+  EXPECT_FALSE(Parse(junk, &info));
+  // Behind the tag's padding a pair is enough; away from it a chain of frames confirms.
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"pair behind padding", Id3Tag(100) + std::string(300, '\0') + Frames(layer1, 2)},
+      {"chain behind junk", Id3Tag(100) + std::string(300, '\x11') + Frames(layer1, 6)},
+      {"short chain up to the end", std::string(300, '\x11') + Frames(layer1, 3)},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Parse(c.bytes, &info)) << c.what;
+    EXPECT_EQ(info.header.layer, 1) << c.what;
+  }
+  // ADTS right behind the tag: AAC, not searched for MPEG frames.
+  std::string adts = "\xFF\xF1\x50\x80"s + std::string(400, '\x22') + Frames(layer1, 8);
+  EXPECT_FALSE(Parse(Id3Tag(100) + adts, &info));
 }

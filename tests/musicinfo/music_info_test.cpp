@@ -231,3 +231,47 @@ TEST_F(MusicInfoTest, ThreeThreadsShareOneObject) {
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(wrong.load(), 0);
 }
+
+namespace {
+
+// An ID3v2.4 tag with a title and `padding` zero bytes inside it.
+std::string TitleTag(const std::string& title, size_t padding) {
+  std::string body = "\0"s + title;
+  std::string frame = "TIT2\0\0\0"s + static_cast<char>(body.size()) + "\0\0"s + body;
+  size_t size = frame.size() + padding;
+  std::string tag = "ID3\x04\0\0"s;
+  for (int shift : {21, 14, 7, 0}) tag += static_cast<char>((size >> shift) & 0x7F);
+  return tag + frame + std::string(padding, '\0');
+}
+
+}  // namespace
+
+TEST_F(MusicInfoTest, TaggedAdtsIsAac) {
+  // ADTS frames behind an ID3v2 tag, with two consistent Layer I headers (MPEG-1, 32 kbit/s, 32 kHz,
+  // 48 bytes a frame) inside the AAC data, as real AAC data holds by chance.
+  std::string aac = ReadWholeFile(kFixtures + "mp4/plain.aac");
+  ASSERT_GT(aac.size(), 12000u);
+  for (size_t at : {size_t{10000}, size_t{10048}}) aac.replace(at, 4, "\xFF\xFF\x18\x00"s);
+  WriteWholeFile(Scratch("tagged.aac"), TitleTag("Radio", 500) + aac);
+  std::u16string path = ScratchPath("tagged.aac");
+  ASSERT_TRUE(info.Open(path.c_str()));
+  EXPECT_EQ(info.type, static_cast<uint32_t>(MUSIC_TYPE_AAC));
+  // plain.aac lasts 4.086 s; the estimate from the frames is within a second of it.
+  EXPECT_NEAR(info.length, 4086, 1000);
+  MusicTags tags{};
+  EXPECT_EQ(info.GetTags(&tags, 0, u""), 1);
+  EXPECT_EQ(Utf8(tags.title), "Radio");
+  info.Close();
+}
+
+TEST_F(MusicInfoTest, ConstantBitRateCountsFromTheFirstFrame) {
+  // cbr_cover.mp3 (no Xing/Info frame) with 10 000 bytes of junk between its tag and its first frame.
+  std::string mp3 = ReadWholeFile(kFixtures + "cbr_cover.mp3");
+  const size_t tag = 10 + ((mp3[6] << 21) | (mp3[7] << 14) | (mp3[8] << 7) | mp3[9]);
+  WriteWholeFile(Scratch("junk.mp3"), mp3.substr(0, tag) + std::string(10000, '\x55') + mp3.substr(tag));
+  std::u16string path = ScratchPath("junk.mp3");
+  ASSERT_TRUE(info.Open(path.c_str()));
+  EXPECT_EQ(info.type, static_cast<uint32_t>(MUSIC_TYPE_MPEG));
+  EXPECT_NEAR(static_cast<double>(info.length) / info.sampleRate, 2.0375, 0.05);
+  info.Close();
+}
