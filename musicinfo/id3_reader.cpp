@@ -87,6 +87,38 @@ uint32_t Big32(const BYTE* p) {
   return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (p[2] << 8) | p[3];
 }
 
+// Appends n bytes to out with ID3 unsynchronisation undone: every 0x00 directly behind a 0xFF is left out.
+void Resynchronise(const BYTE* src, size_t n, std::vector<BYTE>* out) {
+  out->reserve(out->size() + n);
+  for (size_t i = 0; i < n; ++i)
+    if (!(src[i] == 0x00 && i > 0 && src[i - 1] == 0xFF)) out->push_back(src[i]);
+}
+
+// Whether a frame walk that goes on at `at` finds another frame (a name of capitals and digits), the
+// padding behind the frames (a zero byte), or exactly the end of the frames.
+bool LandsOnFrame(const BYTE* tag, size_t at, size_t end) {
+  if (at == end) return true;
+  if (at > end) return false;
+  if (tag[at] == 0) return true;
+  if (end - at < 10) return false;
+  for (int i = 0; i < 4; ++i) {
+    BYTE c = tag[at + i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// The size of the version 2.4 frame at pos. The format says synchsafe, but some taggers write plain
+// 32-bit sizes: the plain reading is taken when the synchsafe one does not land on a frame, the
+// padding or the end of the frames and the plain one does.
+size_t FrameSize24(const BYTE* tag, size_t pos, size_t end) {
+  const size_t synchsafe = Syncsafe32(tag + pos + 4);
+  const size_t plain = Big32(tag + pos + 4);
+  if (synchsafe == plain || LandsOnFrame(tag, pos + 10 + synchsafe, end)) return synchsafe;
+  if (LandsOnFrame(tag, pos + 10 + plain, end)) return plain;
+  return synchsafe;
+}
+
 // The frames read into the record, by their version 2.2 and version 2.3/2.4 names.
 enum class Target { kTitle, kArtist, kAlbum, kTrack, kPicture };
 struct FrameName {
@@ -314,20 +346,47 @@ int ParseId3v2Tag(const BYTE* tag, size_t held, MusicTags* tags, BYTE fastAlbumP
   const size_t header = v22 ? 6 : 10;
   if (held < (v22 ? 16u : 20u)) return 0;
   size_t size = Syncsafe32(tag + 6);
-  size_t pos = 10;
   size_t end = 10 + (size < held - 10 ? size : held - 10);
+  // Tag-wide unsynchronisation of versions 2.2 and 2.3: the frames (and their sizes) are those of the
+  // tag with every 0x00 behind a 0xFF taken out. Version 2.4 marks it per frame.
+  const bool unsynchronised = (tag[5] & 0x80) != 0;
+  std::vector<BYTE> resynchronised;
+  if (unsynchronised && major < 4) {
+    resynchronised.assign(tag, tag + 10);
+    Resynchronise(tag + 10, end - 10, &resynchronised);
+    tag = resynchronised.data();
+    end = resynchronised.size();
+  }
+  size_t pos = 10;
   // An extended header (versions 2.3 and 2.4) stands between the header and the frames.
   if (!v22 && (tag[5] & 0x40) && end - pos >= 4) {
     size_t ext = major == 3 ? static_cast<size_t>(Big32(tag + pos)) + 4 : Syncsafe32(tag + pos);
     pos = ext <= end - pos ? pos + ext : end;
   }
+  std::vector<BYTE> frame_body;
   while (end - pos > header) {
     const BYTE* f = tag + pos;
     size_t c = v22 ? (static_cast<size_t>(f[3]) << 16) | (f[4] << 8) | f[5]
-                   : (major == 3 ? (Big32(f + 4) & 0x7FFFFFFFu) : Syncsafe32(f + 4));
+                   : (major == 3 ? (Big32(f + 4) & 0x7FFFFFFFu) : FrameSize24(tag, pos, end));
     size_t left = end - pos - header;
     if (c == 0 || c > left) break;
-    HandleFrame(f, f + header, c, v22, tags, fastAlbumPic, wantPicture, result);
+    const BYTE* body = f + header;
+    size_t n = c;
+    if (major == 4) {
+      // Format flags of version 2.4: a data length indicator (4 bytes) before the data, and the
+      // frame's own unsynchronisation (always set when the tag's flag is).
+      if ((f[9] & 0x01) && n >= 4) {
+        body += 4;
+        n -= 4;
+      }
+      if ((f[9] & 0x02) || unsynchronised) {
+        frame_body.clear();
+        Resynchronise(body, n, &frame_body);
+        body = frame_body.data();
+        n = frame_body.size();
+      }
+    }
+    HandleFrame(f, body, n, v22, tags, fastAlbumPic, wantPicture, result);
     pos += header + c;
   }
   return 1;
@@ -356,9 +415,12 @@ int ReadId3TagsFrom(ByteSource& source, MusicTags* tags, BYTE fastAlbumPic, bool
   DWORD got = 0;
   if (source.Seek(0, kSeekBegin) == 0 && source.Read(header, sizeof header, &got) && got == sizeof header &&
       memcmp(header, "ID3", 3) == 0 && header[3] <= 4) {
-    // The whole tag in one block; a tag that claims more than the file holds is not read.
+    // The whole tag in one block; of a tag that claims more than the file holds, the part inside the
+    // file is read (the walk takes the frames that lie wholly in it).
     uint64_t size = Syncsafe32(header + 6);
-    if (size + 10 <= static_cast<uint64_t>(file_size)) {
+    const uint64_t room = file_size > 10 ? static_cast<uint64_t>(file_size) - 10 : 0;
+    if (size > room) size = room;
+    {
       BYTE* tag = new (std::nothrow) BYTE[size + 10];
       if (tag) {
         memcpy(tag, header, 10);

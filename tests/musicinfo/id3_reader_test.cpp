@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "musicinfo/byte_source.h"
+#include "platform/code_pages.h"
 
 using namespace std::string_literals;
 
@@ -254,4 +255,96 @@ TEST(Id3PictureTest, PictureFrames) {
   }
   // Without the request no picture is taken.
   EXPECT_FALSE(ReadAll(Tag(3, apic("image/png", "\x03\0"s + png))).result.picture);
+}
+
+namespace {
+
+// ID3 unsynchronisation as a tagger applies it: a 0x00 behind every 0xFF.
+std::string Unsynchronise(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    out += c;
+    if (c == '\xFF') out += '\0';
+  }
+  return out;
+}
+
+// A version 2.4 frame whose size is written as a plain 32-bit number, as some taggers do.
+std::string Frame24Plain(const std::string& name, const std::string& body) {
+  return name + Big32(body.size()) + "\0\0"s + body;
+}
+
+}  // namespace
+
+TEST(Id3TagTest, PlainFrameSizesInVersion24) {
+  // Sizes of 200 and 300 bytes: read as synchsafe they land inside the frames.
+  const std::string title(199, 't');
+  const std::string picture = "\xFF\xD8\xFF\xE0"s + std::string(296, '\x81');
+  const std::string frames = Frame24Plain("TIT2", "\0"s + title) +
+                             Frame24Plain("APIC", "\0image/jpeg\0\x03\0"s + picture) +
+                             Frame24Plain("TPE1", "\0Artist"s);
+  struct Case {
+    const char* what;
+    std::string tag;
+  } cases[] = {
+      {"frames then the end of the tag", Tag(4, frames)},
+      {"frames then padding", Tag(4, frames + std::string(50, '\0'))},
+  };
+  for (const Case& c : cases) {
+    Read r = ReadAll(c.tag, true);
+    EXPECT_EQ(Text(r.tags.title), Utf8ToWide(title)) << c.what;
+    EXPECT_EQ(Text(r.tags.artist), u"Artist") << c.what;
+    EXPECT_EQ(PictureOf(r), picture) << c.what;
+  }
+  // Synchsafe sizes that land right keep their reading, even where the plain reading would land too.
+  Read r = ReadAll(Tag(4, Frame24("TIT2", "\0"s + title) + Frame24("TPE1", "\0Artist"s)));
+  EXPECT_EQ(Text(r.tags.title), Utf8ToWide(title));
+  EXPECT_EQ(Text(r.tags.artist), u"Artist");
+}
+
+TEST(Id3TagTest, UnsynchronisedTags) {
+  // UTF-16 texts begin with FF FE: unsynchronisation stores FF 00 FE.
+  const std::string title = "\x01\xFF\xFEH\0i\0"s, artist = "\x01\xFF\xFE\xE9\0\0\0"s;
+  const std::string picture = "\xFF\xD8\xFF\xE0\x01\xFF\x02\xFF\xD9"s;
+  const std::string apic23 = Frame23("APIC", "\0image/jpeg\0\x03\0"s + picture);
+  // Version 2.4 marks each frame (flag 0x02), here one also with a data length indicator (flag 0x01).
+  auto frame24 = [](const std::string& name, const std::string& body, bool length_indicator) {
+    std::string stored = (length_indicator ? Syncsafe(body.size()) : ""s) + Unsynchronise(body);
+    return name + Syncsafe(stored.size()) + "\0"s + char(length_indicator ? 0x03 : 0x02) + stored;
+  };
+  struct Case {
+    const char* what;
+    std::string tag;
+  } cases[] = {
+      {"2.3, tag-wide",
+       Tag(3, Unsynchronise(Frame23("TIT2", title) + apic23 + Frame23("TPE1", artist)), 0x80)},
+      {"2.2, tag-wide", Tag(2,
+                            Unsynchronise(Frame22("TT2", title) + Frame22("PIC", "\0JPG\x03\0"s + picture) +
+                                          Frame22("TP1", artist)),
+                            0x80)},
+      {"2.4, per frame",
+       Tag(4,
+           frame24("TIT2", title, false) + frame24("APIC", "\0image/jpeg\0\x03\0"s + picture, true) +
+               frame24("TPE1", artist, true),
+           0x80)},
+  };
+  for (const Case& c : cases) {
+    Read r = ReadAll(c.tag, true);
+    EXPECT_EQ(Text(r.tags.title), u"Hi") << c.what;
+    EXPECT_EQ(Text(r.tags.artist), u"\u00E9") << c.what;
+    EXPECT_EQ(PictureOf(r), picture) << c.what;
+  }
+}
+
+TEST(Id3TagTest, TagLongerThanTheFile) {
+  // The tag claims 5000 bytes; the file ends inside the third frame: the first two are read.
+  std::string tag = Tag(
+      3, Frame23("TIT2", "\0Hi"s) + Frame23("TPE1", "\0Artist"s) + Frame23("TALB", "\0Album that is cut"s));
+  tag.resize(tag.size() - 4);
+  tag.replace(6, 4, Syncsafe(5000));
+  Read r = ReadAll(tag);
+  EXPECT_EQ(r.found, 1);
+  EXPECT_EQ(Text(r.tags.title), u"Hi");
+  EXPECT_EQ(Text(r.tags.artist), u"Artist");
+  EXPECT_EQ(Text(r.tags.album), u"");
 }
