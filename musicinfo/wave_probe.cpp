@@ -137,6 +137,10 @@ BOOL ParseWaveStream(ByteSource& s, WaveStreamInfo* info) {
     if (frame_bytes == 0) return FALSE;
     frames = data_size / frame_bytes;
     memcpy(&pcm, src, sizeof pcm);
+  } else if (src->wFormatTag == WAVE_FORMAT_IEEE_FLOAT || src->wFormatTag == WAVE_FORMAT_EXTENSIBLE) {
+    // Uncompressed samples (the converter took the format, so its block is one sample frame): the
+    // frames follow from the data size, as for PCM.
+    frames = data_size / src->nBlockAlign;
   } else if (fact_frames != 0) {
     frames = fact_frames;
   } else {

@@ -28,10 +28,42 @@ bool ValidPcm(const WAVEFORMATEX* f) {
   return f->nBlockAlign == f->nChannels * bits / 8 && f->nAvgBytesPerSec != 0;
 }
 
+bool ValidFloat(const WAVEFORMATEX* f) {
+  if (f->nChannels < 1 || f->nChannels > 8 || !RateOk(f->nSamplesPerSec)) return false;
+  WORD bits = f->wBitsPerSample;
+  if (bits != 32 && bits != 64) return false;
+  return f->nBlockAlign == f->nChannels * bits / 8 && f->nAvgBytesPerSec != 0;
+}
+
+// The sub-format of an extensible format: PCM or IEEE float (the first two bytes of the GUID give the
+// format tag; the other fourteen are the same for both), 0 for any other. The extra bytes hold the
+// valid bits per sample (2), the channel mask (4) and the sub-format GUID (16).
+WORD ExtensibleSubFormat(const WAVEFORMATEX* f) {
+  static constexpr BYTE kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                         0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+  if (f->cbSize < 22) return 0;
+  const BYTE* guid = Extra(f) + 6;
+  if (memcmp(guid + 2, kGuidTail, sizeof kGuidTail) != 0) return 0;
+  WORD tag = Le16(guid);
+  return tag == WAVE_FORMAT_PCM || tag == WAVE_FORMAT_IEEE_FLOAT ? tag : 0;
+}
+
+// An extensible format is checked as the format its sub-format names, and its valid bits must fit the
+// container's bits.
+bool ValidExtensible(const WAVEFORMATEX* f) {
+  WORD sub = ExtensibleSubFormat(f);
+  if (sub == 0 || Le16(Extra(f)) > f->wBitsPerSample) return false;
+  if (sub == WAVE_FORMAT_PCM) return ValidPcm(f);
+  if (sub == WAVE_FORMAT_IEEE_FLOAT) return ValidFloat(f);
+  return false;
+}
+
 // Whether the source format is one the converters take, and is consistent in itself. A PCM block is
 // read as its first 16 bytes; every other format's cbSize extra bytes are read.
 bool ValidSource(const WAVEFORMATEX* f) {
   if (f->wFormatTag == WAVE_FORMAT_PCM) return ValidPcm(f);
+  if (f->wFormatTag == WAVE_FORMAT_IEEE_FLOAT) return ValidFloat(f);
+  if (f->wFormatTag == WAVE_FORMAT_EXTENSIBLE) return ValidExtensible(f);
   if (f->nChannels < 1 || f->nChannels > 2 || !RateOk(f->nSamplesPerSec) || f->nAvgBytesPerSec == 0 ||
       f->nBlockAlign == 0)
     return false;
@@ -63,13 +95,16 @@ bool ValidSource(const WAVEFORMATEX* f) {
   }
 }
 
-// The PCM format a source converts to: itself for PCM, else 16-bit at the source's rate and channels.
+// The PCM format a source converts to: PCM of the same bits for PCM (plain or extensible), else 16-bit,
+// at the source's rate and channels.
 WAVEFORMATEX SuggestPcm(const WAVEFORMATEX* src) {
   WAVEFORMATEX out{};
   out.wFormatTag = WAVE_FORMAT_PCM;
   out.nChannels = src->nChannels;
   out.nSamplesPerSec = src->nSamplesPerSec;
-  out.wBitsPerSample = src->wFormatTag == WAVE_FORMAT_PCM ? src->wBitsPerSample : 16;
+  const bool pcm = src->wFormatTag == WAVE_FORMAT_PCM ||
+                   (src->wFormatTag == WAVE_FORMAT_EXTENSIBLE && ExtensibleSubFormat(src) == WAVE_FORMAT_PCM);
+  out.wBitsPerSample = pcm ? src->wBitsPerSample : 16;
   out.nBlockAlign = static_cast<WORD>(out.nChannels * out.wBitsPerSample / 8);
   out.nAvgBytesPerSec = out.nSamplesPerSec * out.nBlockAlign;
   return out;

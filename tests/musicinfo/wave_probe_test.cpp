@@ -139,3 +139,60 @@ TEST(WaveProbeTest, Refusals) {
     EXPECT_FALSE(Probe(c.bytes, &info)) << c.what;
   }
 }
+
+namespace {
+
+// WAVE_FORMAT_EXTENSIBLE: valid bits, channel mask and the sub-format GUID (its first two bytes the
+// sub-format's tag).
+std::string Extensible(
+    int channels, uint32_t rate, int bits, int valid_bits, int sub_format,
+    const std::string& guid_tail = "\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71"s) {
+  const int align = channels * bits / 8;
+  std::string extra = Le16(valid_bits) + Le32(channels == 2 ? 3 : 0x3F) + Le16(sub_format) + guid_tail;
+  return Fmt(0xFFFE, channels, rate, rate * align, align, bits, &extra);
+}
+
+}  // namespace
+
+TEST(WaveProbeTest, ExtensibleAndFloat) {
+  struct Case {
+    const char* what;
+    std::string fmt;
+    uint32_t data_bytes, length;
+    int channels, rate, pcm_bits;
+  } cases[] = {
+      // 1.5 s of 24-bit stereo at 96 kHz: 6 bytes a frame.
+      {"extensible PCM, 24-bit stereo 96 kHz", Extensible(2, 96000, 24, 24, 1), 864000, 144000, 2, 96000, 24},
+      {"extensible PCM, 20 valid bits in 24, six channels", Extensible(6, 48000, 24, 20, 1), 18 * 1000, 1000,
+       6, 48000, 24},
+      {"extensible float, stereo 44.1 kHz", Extensible(2, 44100, 32, 32, 3), 8 * 66150, 66150, 2, 44100, 16},
+      {"IEEE float, mono 48 kHz", Fmt(3, 1, 48000, 192000, 4, 32), 4 * 72000, 72000, 1, 48000, 16},
+  };
+  for (const Case& c : cases) {
+    WaveStreamInfo info{};
+    ASSERT_TRUE(Probe(Wave(Chunk("fmt ", c.fmt) + Chunk("data", std::string(c.data_bytes, '\0'))), &info))
+        << c.what;
+    EXPECT_EQ(info.length, c.length) << c.what;
+    EXPECT_EQ(info.channels, c.channels) << c.what;
+    EXPECT_EQ(info.sampleRate, c.rate) << c.what;
+    EXPECT_EQ(info.pcmFormat.wFormatTag, WAVE_FORMAT_PCM) << c.what;
+    EXPECT_EQ(info.pcmFormat.wBitsPerSample, c.pcm_bits) << c.what;
+    FreeWaveStream(&info);
+  }
+  std::string data = Chunk("data", std::string(400, '\0'));
+  struct Refusal {
+    const char* what;
+    std::string fmt;
+  } refusals[] = {
+      {"extensible of an unknown sub-format", Extensible(2, 44100, 16, 16, 2)},
+      {"extensible with a foreign GUID", Extensible(2, 44100, 16, 16, 1, std::string(14, '\x11'))},
+      {"valid bits above the container", Extensible(2, 44100, 16, 24, 1)},
+      {"extensible without its extra bytes", Fmt(0xFFFE, 2, 44100, 176400, 4, 16)},
+      {"float of 24 bits", Fmt(3, 2, 44100, 264600, 6, 24)},
+      {"float with a wrong block align", Fmt(3, 2, 44100, 352800, 4, 32)},
+  };
+  for (const Refusal& r : refusals) {
+    WaveStreamInfo info{};
+    EXPECT_FALSE(Probe(Wave(Chunk("fmt ", r.fmt) + data), &info)) << r.what;
+  }
+}

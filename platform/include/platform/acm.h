@@ -1,7 +1,8 @@
 // The Audio Compression Manager: the device's format converters. The media-info reader asks it only
 // whether a WAVE file's format can be converted to PCM (acmFormatSuggest for the PCM target, then
 // acmStreamOpen as the proof); nothing is converted. The layer answers from a table of the formats a
-// phone converts to PCM (PCM, a-law, mu-law, MS ADPCM, IMA ADPCM, GSM 6.10, MPEG layer 3 in WAVE), and
+// phone converts to PCM (PCM, IEEE float, the extensible format with a PCM or float sub-format, a-law,
+// mu-law, MS ADPCM, IMA ADPCM, GSM 6.10, MPEG layer 3 in WAVE), and
 // checks each format for consistency (rate, channels, bits, block align, the extra bytes) before it
 // answers. A stream handle is a token that acmStreamClose takes back; it converts nothing.
 #pragma once
@@ -20,12 +21,14 @@ typedef UINT MMRESULT;
 
 #define WAVE_FORMAT_PCM 0x0001
 #define WAVE_FORMAT_ADPCM 0x0002
+#define WAVE_FORMAT_IEEE_FLOAT 0x0003
 #define WAVE_FORMAT_ALAW 0x0006
 #define WAVE_FORMAT_MULAW 0x0007
 #define WAVE_FORMAT_IMA_ADPCM 0x0011
 #define WAVE_FORMAT_GSM610 0x0031
 #define WAVE_FORMAT_MPEG 0x0050
 #define WAVE_FORMAT_MPEGLAYER3 0x0055
+#define WAVE_FORMAT_EXTENSIBLE 0xFFFE
 
 #define ACM_FORMATSUGGESTF_WFORMATTAG 0x00010000
 #define ACM_FORMATSUGGESTF_NCHANNELS 0x00020000
