@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gfx/blit_rotated.h"
 #include "gfx/blit_run.h"
 #include "gfx/display.h"
 #include "gfx/image.h"
@@ -81,7 +82,11 @@ int DrawImage(const GfxImage* image, GfxDisplay* display, int32_t x, int32_t y, 
   const uint16_t* src = image->pixels + sy * w + sx;
   const uint8_t* sa = HasAlphaPlane(image) ? image->alpha + sy * w + sx : nullptr;
   uint16_t* dst = LogicalPixel(display, static_cast<int32_t>(dx), static_cast<int32_t>(dy));
-  if (!display->axes_swapped) {
+  if (rule == Rule::Copy && display->axes_swapped && (ly == 1 || ly == -1)) {
+    gfx_internal::CopyTransposed(dst, lx, ly, src, w, cols, rows);
+  } else if (rule == Rule::Copy && !display->axes_swapped && lx == -1) {
+    for (int64_t r = 0; r < rows; ++r) gfx_internal::CopyReversed(dst + r * ly, src + r * w, cols);
+  } else if (!display->axes_swapped) {
     for (int64_t r = 0; r < rows; ++r)
       run(dst + r * ly, lx, nullptr, src + r * w, sa ? sa + r * w : nullptr, 1, static_cast<int32_t>(cols),
           c);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "gfx/blit_lanes.h"
 #include "gfx/pixel.h"
 
 // GCC's default cost model at -O2 leaves these loops scalar; the dense runs gain two to five times when
@@ -54,6 +55,24 @@ GFX_VECTORIZE void BlitRunImpl(uint16_t* __restrict d_arg, ptrdiff_t dstep, uint
     if constexpr (R == Rule::Copy) {
       std::memcpy(d, s, static_cast<size_t>(n) * 2);
       return;
+    } else if constexpr (R == Rule::ToPlaneCopy) {
+      std::memcpy(d, s, static_cast<size_t>(n) * 2);
+      std::memset(da, static_cast<int>(c.alpha), static_cast<size_t>(n));
+      return;
+    } else if constexpr (R == Rule::Blend) {
+      if (LanesBlend(d, s, n, c)) return;
+    } else if constexpr (R == Rule::KeyCopy) {
+      if (LanesKeyCopy(d, s, n, c)) return;
+    } else if constexpr (R == Rule::KeyBlend) {
+      if (LanesKeyBlend(d, s, n, c)) return;
+    } else if constexpr (R == Rule::Plane) {
+      if (LanesPlane(d, s, sa, n, c)) return;
+    } else if constexpr (R == Rule::PlaneKey) {
+      if (LanesPlaneKey(d, s, sa, n, c)) return;
+    } else if constexpr (R == Rule::PlanesBoth) {
+      if (LanesPlanesBoth(d, da, s, sa, n, c)) return;
+    } else if constexpr (R == Rule::ToPlaneKey) {
+      if (LanesToPlaneKey(d, da, s, n, c)) return;
     }
   }
   // Offsets, not moving pointers, so that no address is formed beyond the run's ends (the steps

@@ -38,7 +38,7 @@ uint16_t ScreenRule(const FormatCase& f, bool plane, uint32_t mode, uint32_t alp
     uint32_t e = (v * alpha) >> 5;
     if (mode == BLEND_TRANSPARENT_ALPHA && s == key) return d;
     if (e == 0) return d;
-    return e == 32 ? s : RefBlend(f, s, d, e);
+    return e >= 32 ? s : RefBlend(f, s, d, e);
   }
   switch (mode) {
     case SRCCOPY:
@@ -128,7 +128,7 @@ Expect ImageRule(const FormatCase& f, bool dst_plane, bool src_plane, uint32_t m
   if (src_plane) {
     uint32_t e = (v * alpha) >> 5;
     if (e == 0) return {d, dv};
-    return {e == 32 ? s : RefBlend(f, s, d, e), dst_plane ? static_cast<uint8_t>(e) : dv};
+    return {e >= 32 ? s : RefBlend(f, s, d, e), dst_plane ? static_cast<uint8_t>(e) : dv};
   }
   if (dst_plane) {
     if (mode == SRCCOPY) return {s, static_cast<uint8_t>(alpha)};
@@ -186,6 +186,91 @@ TEST(BlitRules, DrawImageToImageFollowsThePixelRulesForEveryPlaneCombination) {
               }
             EXPECT_EQ(bad, 0);
           }
+}
+
+// Long rows, so that the vector loops run with their tails: every pixel value at random (bit 15 set
+// too, which RGB555 ignores when it blends and keeps when it copies), plane values across 0..32 and a
+// few beyond, and the key scattered through the rows.
+TEST(BlitRules, LongRowsGiveThePerPixelResultsInEveryRule) {
+  uint32_t seed = 2024;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  const int w = 67, h = 3, n = w * h;
+  for (const FormatCase& f : kFormats)
+    for (bool src_plane : {false, true})
+      for (bool dst_plane : {false, true})
+        for (uint32_t mode : kModes)
+          for (uint32_t alpha : kAlphas) {
+            SCOPED_TRACE(testing::Message()
+                         << "format " << std::hex << f.id << std::dec << " src plane " << src_plane
+                         << " dst plane " << dst_plane << " mode " << mode << " alpha " << alpha);
+            std::vector<uint16_t> sp(n), bg(n);
+            std::vector<uint8_t> splane(n), dplane(n);
+            for (int i = 0; i < n; ++i) {
+              sp[i] = static_cast<uint16_t>(next());
+              bg[i] = static_cast<uint16_t>(next());
+              const uint32_t r = next() % 40;
+              splane[i] = static_cast<uint8_t>(r < 33 ? r : r < 38 ? 32 : 200 + r);
+              dplane[i] = static_cast<uint8_t>(next() % 33);
+            }
+            for (int i = 0; i < n; i += 1 + static_cast<int>(next() % 9)) sp[i] = sp[0];
+            TestImage src(w, h, sp, src_plane ? splane : std::vector<uint8_t>{});
+            const uint16_t key = sp[0];
+            int bad = 0;
+
+            if (!dst_plane) {
+              TestDisplay d(w, h, f.id);
+              d.Fill(bg);
+              ASSERT_EQ(DrawImage(src.get(), d.get(), 0, 0, 0, 0, 0, 0, mode, static_cast<BYTE>(alpha)), 1);
+              for (int i = 0; i < n; ++i) {
+                const uint16_t want = ScreenRule(f, src_plane, mode, alpha, sp[i], splane[i], key, bg[i]);
+                if (d->back_buffer[i] != want && ++bad < 4)
+                  ADD_FAILURE() << "DrawImage pixel " << i << ": " << d->back_buffer[i] << " != " << want;
+              }
+            }
+
+            TestDisplay d(2, 2, f.id);
+            TestImage dst(w, h, bg, dst_plane ? dplane : std::vector<uint8_t>{});
+            ASSERT_EQ(DrawImageToImage(dst.get(), d.get(), src.get(), 0, 0, 0, 0, 0, 0, mode,
+                                       static_cast<BYTE>(alpha)),
+                      1);
+            for (int i = 0; i < n; ++i) {
+              const Expect want =
+                  ImageRule(f, dst_plane, src_plane, mode, alpha, sp[i], splane[i], key, bg[i], dplane[i]);
+              if (dst->pixels[i] != want.pixel && ++bad < 4)
+                ADD_FAILURE() << "DrawImageToImage pixel " << i << ": " << dst->pixels[i]
+                              << " != " << want.pixel;
+              if (dst_plane && dst->alpha[i] != want.plane && ++bad < 4)
+                ADD_FAILURE() << "DrawImageToImage plane " << i;
+            }
+            EXPECT_EQ(bad, 0);
+          }
+}
+
+// Plain copies into every rotation, with sizes that leave partial 8 x 8 blocks on both axes and a
+// negative position that clips: each logical pixel holds its source pixel, everything else is untouched.
+TEST(BlitRules, CopiesIntoEveryRotationPutEachPixelInItsLogicalPlace) {
+  for (int rotation : kRotations)
+    for (int x : {-3, 0, 5}) {
+      SCOPED_TRACE(testing::Message() << "rotation " << rotation << " x " << x);
+      TestDisplay d(37, 29);
+      ASSERT_EQ(SetRotation(d.get(), rotation), 1);
+      std::vector<uint16_t> sp(27 * 21);
+      for (size_t i = 0; i < sp.size(); ++i) sp[i] = static_cast<uint16_t>(i * 7 + 1);
+      TestImage img(27, 21, sp);
+      d.Fill(std::vector<uint16_t>(37 * 29, 0xFFFF));
+      ASSERT_EQ(DrawImage(img.get(), d.get(), x, 2, 0, 0, 0, 0, SRCCOPY, 32), 1);
+      int bad = 0;
+      for (int ly = 0; ly < d->logical_height; ++ly)
+        for (int lx = 0; lx < d->logical_width; ++lx) {
+          const int sx = lx - x, sy = ly - 2;
+          const uint16_t want = (sx >= 0 && sx < 27 && sy >= 0 && sy < 21) ? img.At(sx, sy) : 0xFFFF;
+          if (d.Logical(lx, ly) != want && ++bad < 4) ADD_FAILURE() << "at " << lx << "," << ly;
+        }
+      EXPECT_EQ(bad, 0);
+    }
 }
 
 }  // namespace
