@@ -25,7 +25,29 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::atomic<unsigned> g_moves_and_deletes{0};
+std::atomic<unsigned> g_fault_at{0};
+std::atomic<int> g_fault_kind{FILE_FAULT_FAIL};
+
+// Counts one move or delete; false when the fault hook makes this call fail.
+bool PassFaultHook() {
+  const unsigned call = ++g_moves_and_deletes;
+  const unsigned at = g_fault_at.load();
+  if (at == 0 || call != at) return true;
+  g_fault_at = 0;
+  if (g_fault_kind == FILE_FAULT_EXIT) _exit(FILE_FAULT_EXIT_CODE);
+  SetLastError(ERROR_WRITE_FAULT);
+  return false;
+}
+
 }  // namespace
+
+void SetFileFault(unsigned nth, FileFault fault) {
+  g_fault_kind = fault;
+  g_fault_at = nth == 0 ? 0 : g_moves_and_deletes.load() + nth;
+}
+
+unsigned FileMovesAndDeletes() { return g_moves_and_deletes.load(); }
 
 DWORD GetFileAttributesW(const WCHAR* path) {
   std::string linux_path;
@@ -39,6 +61,7 @@ DWORD GetFileAttributesW(const WCHAR* path) {
 }
 
 BOOL DeleteFileW(const WCHAR* path) {
+  if (!PassFaultHook()) return FALSE;
   std::string linux_path;
   if (!ResolveDevicePath(path, &linux_path)) return FALSE;
   struct stat st;
@@ -61,7 +84,10 @@ BOOL DeleteFileW(const WCHAR* path) {
   return TRUE;
 }
 
-BOOL MoveFileW(const WCHAR* from, const WCHAR* to) {
+BOOL MoveFileW(const WCHAR* from, const WCHAR* to) { return MoveFileExW(from, to, 0); }
+
+BOOL MoveFileExW(const WCHAR* from, const WCHAR* to, DWORD flags) {
+  if (!PassFaultHook()) return FALSE;
   std::string a, b;
   if (!ResolveDevicePath(from, &a) || !ResolveDevicePath(to, &b)) return FALSE;
   struct stat st;
@@ -69,11 +95,20 @@ BOOL MoveFileW(const WCHAR* from, const WCHAR* to) {
     SetLastError(MissingError(a));
     return FALSE;
   }
-  // A new name that differs only in case names the same entry; anything else that exists is refused.
+  // A new name that differs only in case names the same entry; anything else that exists is refused
+  // unless it is a file to be replaced.
   struct stat target;
   if (lstat(b.c_str(), &target) == 0 && !(target.st_dev == st.st_dev && target.st_ino == st.st_ino)) {
-    SetLastError(ERROR_ALREADY_EXISTS);
-    return FALSE;
+    const bool replace =
+        (flags & MOVEFILE_REPLACE_EXISTING) && !S_ISDIR(target.st_mode) && !S_ISDIR(st.st_mode);
+    if (!replace) {
+      SetLastError(ERROR_ALREADY_EXISTS);
+      return FALSE;
+    }
+    if (OpenForbidsDelete(b)) {
+      SetLastError(ERROR_SHARING_VIOLATION);
+      return FALSE;
+    }
   }
   if (OpenForbidsDelete(a)) {
     SetLastError(ERROR_SHARING_VIOLATION);

@@ -11,6 +11,7 @@
 #include "platform/code_pages.h"
 #include "platform/files.h"
 #include "platform/wide_string.h"
+#include "regular_file.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ std::string HomeFolder() {
 
 std::string ReadSmallFile(const std::string& path) {
   std::string text;
-  FILE* f = fopen(path.c_str(), "rb");
+  FILE* f = OpenRegularStream(path.c_str(), "rb");
   if (!f) return text;
   char chunk[4096];
   size_t n;

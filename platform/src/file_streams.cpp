@@ -5,6 +5,7 @@
 #include "file_internal.h"
 #include "platform/code_pages.h"
 #include "platform/files.h"
+#include "regular_file.h"
 
 FILE* _wfopen(const WCHAR* path, const WCHAR* mode) {
   if (!mode) {
@@ -39,8 +40,9 @@ FILE* _wfopen(const WCHAR* path, const WCHAR* mode) {
     errno = EACCES;
     return nullptr;
   }
-  narrow_mode += 'e';  // close on exec: children never inherit the program's files
-  FILE* f = fopen(linux_path.c_str(), narrow_mode.c_str());
+  // Only regular files, opened without blocking, close on exec (children never inherit the program's
+  // files): a FIFO, device or folder under the name fails at once.
+  FILE* f = OpenRegularStream(linux_path.c_str(), narrow_mode.c_str());
   if (!f) SetLastError(errno == ENOENT ? MissingError(linux_path) : ErrorFromErrno(errno));
   return f;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "file_internal.h"
+#include "regular_file.h"
 
 namespace {
 
@@ -183,7 +184,8 @@ HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD share, LPSECURITY_ATTR
           return INVALID_HANDLE_VALUE;
         }
     }
-    int fd = open(linux_path.c_str(), flags, 0644);
+    // Only a regular file, opened without blocking (a FIFO or device under the name fails at once).
+    int fd = OpenRegularFile(linux_path.c_str(), flags, 0644);
     if (fd < 0) {
       int error = errno;
       SetLastError(error == ENOENT ? MissingError(linux_path) : ErrorFromErrno(error));

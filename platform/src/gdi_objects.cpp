@@ -6,6 +6,7 @@
 #include "gdi_internal.h"
 #include "platform/device.h"
 #include "platform/window.h"
+#include "regular_file.h"
 
 namespace gdi {
 
@@ -83,7 +84,7 @@ void ScreenSize(int* width, int* height, int* dpi) {
   *width = GetSystemMetrics(SM_CXSCREEN);
   *height = GetSystemMetrics(SM_CYSCREEN);
   *dpi = 192;
-  std::FILE* f = std::fopen((DeviceFolder() + "/screen").c_str(), "r");
+  std::FILE* f = OpenRegularStream((DeviceFolder() + "/screen").c_str(), "r");
   if (!f) return;
   int w = 0, h = 0, d = 0;
   if (std::fscanf(f, "%d %d %d", &w, &h, &d) == 3 && d >= 48 && d <= 960) *dpi = d;

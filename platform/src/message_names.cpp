@@ -11,6 +11,7 @@
 #include "platform/wide_string.h"
 #include "platform/window_directory.h"
 #include "window_internal.h"
+#include "regular_file.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ UINT RegisterWindowMessageW(LPCWSTR name) {
     return 0;
   }
   std::string path = DeviceFolder() + "/window_messages";
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int fd = OpenRegularFile(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
   if (fd < 0) return RegisterLocally(name);
   UINT number = 0;
   if (flock(fd, LOCK_EX) != 0) {

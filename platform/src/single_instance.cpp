@@ -14,6 +14,7 @@
 
 #include "platform/code_pages.h"
 #include "platform/device.h"
+#include "regular_file.h"
 
 namespace {
 std::mutex claims_lock;
@@ -32,7 +33,7 @@ BOOL ClaimDeviceWideName(const WCHAR* name) {
   std::string path = folder + "/" + safe + ".lock";
   std::lock_guard<std::mutex> g(claims_lock);
   if (Claims().count(path)) return TRUE;
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = OpenRegularFile(path.c_str(), O_RDWR | O_CREAT, 0644);
   if (fd < 0) {
     std::fprintf(stderr, "tarvo: cannot use %s; not checking for another instance\n", path.c_str());
     return TRUE;

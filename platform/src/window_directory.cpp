@@ -17,6 +17,7 @@
 
 #include "platform/device.h"
 #include "window_internal.h"
+#include "regular_file.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string EntryPath(const std::string& folder, uint64_t id) {
 }
 
 bool ReadSmallFile(const std::string& path, std::string* out) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  int fd = OpenRegularFile(path.c_str(), O_RDONLY | O_NOFOLLOW);
   if (fd < 0) return false;
   char buf[kMaxFileBytes + 1];
   size_t total = 0;
@@ -137,7 +138,7 @@ uint64_t HighestEntryId(const std::string& folder) {
 uint64_t UpdateCounter(uint64_t at_least, bool take) {
   std::string folder = DirectoryPath();
   if (!EnsureDirectory(folder)) return 0;
-  int fd = open((folder + "/next_id").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int fd = OpenRegularFile((folder + "/next_id").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
   if (fd < 0) return 0;
   uint64_t taken = 0;
   if (flock(fd, LOCK_EX) == 0) {

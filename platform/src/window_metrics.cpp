@@ -4,13 +4,14 @@
 
 #include "platform/device.h"
 #include "platform/window.h"
+#include "regular_file.h"
 
 namespace {
 
 void ScreenSize(int* width, int* height) {
   *width = 480;
   *height = 800;
-  std::FILE* f = std::fopen((DeviceFolder() + "/screen").c_str(), "r");
+  std::FILE* f = OpenRegularStream((DeviceFolder() + "/screen").c_str(), "r");
   if (!f) return;
   int w = 0, h = 0;
   if (std::fscanf(f, "%d %d", &w, &h) == 2 && w > 0 && h > 0 && w <= 8192 && h <= 8192) {

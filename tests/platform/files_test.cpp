@@ -285,3 +285,60 @@ TEST_F(FilesTest, AttributesOfHiddenReadOnlyAndFolders) {
 }
 
 }  // namespace
+
+namespace {
+
+// A FIFO, a device or a folder under a file's name is refused at once by every way of opening a file,
+// for reading and for writing, and is left as it was.
+TEST_F(FilesTest, OnlyRegularFilesOpenAndNothingBlocks) {
+  ASSERT_EQ(mkfifo((root() + "/fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", root() + "/device");
+  std::filesystem::create_directories(root() + "/folder");
+  for (const char* name : {"fifo", "device", "folder"}) {
+    SCOPED_TRACE(name);
+    for (const WCHAR* mode : {u"rb", u"r", u"r+b", u"wb", u"a"}) {
+      EXPECT_EQ(_wfopen(D(name).c_str(), mode), nullptr);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    }
+    for (DWORD creation : {OPEN_EXISTING, OPEN_ALWAYS, CREATE_ALWAYS, TRUNCATE_EXISTING})
+      EXPECT_EQ(Open(name, GENERIC_READ | GENERIC_WRITE, 0, creation), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Open(name, GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  }
+  struct stat st;
+  ASSERT_EQ(stat((root() + "/fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  // Regular files still open in every mode, and "w" still empties one.
+  MakeTree(root(), {{"file", "abc"}});
+  FILE* f = _wfopen(D("file").c_str(), u"a");
+  ASSERT_NE(f, nullptr);
+  fputs("d", f);
+  fclose(f);
+  EXPECT_EQ(ReadWholeFile(root() + "/file"), "abcd");
+  f = _wfopen(D("file").c_str(), u"w");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  EXPECT_EQ(ReadWholeFile(root() + "/file"), "");
+}
+
+// MoveFileExW with MOVEFILE_REPLACE_EXISTING replaces a file in one step, never a folder; the fault
+// hook fails or counts every move and delete.
+TEST_F(FilesTest, ReplacingMovesAndTheFaultHook) {
+  MakeTree(root(), {{"new", "2"}, {"old", "1"}, {"dir/", ""}});
+  EXPECT_FALSE(MoveFileW(D("new").c_str(), D("old").c_str()));
+  ASSERT_TRUE(MoveFileExW(D("new").c_str(), D("old").c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(ReadWholeFile(root() + "/old"), "2");
+  EXPECT_FALSE(MoveFileExW(D("old").c_str(), D("dir").c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(ReadWholeFile(root() + "/old"), "2");
+
+  const unsigned before = FileMovesAndDeletes();
+  SetFileFault(2, FILE_FAULT_FAIL);
+  EXPECT_TRUE(MoveFileW(D("old").c_str(), D("a").c_str()));
+  EXPECT_FALSE(DeleteFileW(D("a").c_str()));  // the second call fails, touching nothing
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FAULT));
+  EXPECT_EQ(ReadWholeFile(root() + "/a"), "2");
+  EXPECT_TRUE(DeleteFileW(D("a").c_str()));  // the hook is spent
+  EXPECT_EQ(FileMovesAndDeletes(), before + 3);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -347,6 +348,9 @@ TEST_F(DirectoryTest, EntriesOfEndedProcessesAreIgnoredAndSwept) {
   WriteWholeFile(folder + "/7774.win", "id=7774\npid=1\n");
   WriteWholeFile(folder + "/zz.win", "junk");
   WriteWholeFile(folder + "/7778.win", std::string(100000, 'x'));
+  // A FIFO or a folder in place of an entry is skipped without waiting on it.
+  ASSERT_EQ(mkfifo((folder + "/777c.win").c_str(), 0600), 0);
+  std::filesystem::create_directories(folder + "/7780.win");
   EXPECT_EQ(nullptr, FindWindowW(u"Stale", nullptr));
   EXPECT_FALSE(std::filesystem::exists(folder + "/7770.win"));
   HWND mine = MakeParentWindow(u"Alive");

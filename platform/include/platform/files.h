@@ -70,6 +70,10 @@ BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* access, FILETIME* wr
 BOOL DeleteFileW(const WCHAR* path);
 // Fails with ERROR_ALREADY_EXISTS when the new name exists (as on the device).
 BOOL MoveFileW(const WCHAR* from, const WCHAR* to);
+// MoveFileExW with MOVEFILE_REPLACE_EXISTING replaces a file of the new name in one step (a reader sees
+// the old file or the new one, never none); without it, it is MoveFileW. A folder is never replaced.
+#define MOVEFILE_REPLACE_EXISTING 0x00000001u
+BOOL MoveFileExW(const WCHAR* from, const WCHAR* to, DWORD flags);
 // With fail_if_exists, fails with ERROR_FILE_EXISTS when `to` exists. The copy is written to a
 // temporary name beside `to` and renamed into place, so a failed copy never leaves half a file.
 BOOL CopyFileW(const WCHAR* from, const WCHAR* to, BOOL fail_if_exists);
@@ -114,6 +118,15 @@ DWORD GetModuleFileNameW(HMODULE module, WCHAR* buffer, DWORD size);
 // Makes GetModuleFileNameW report another program file (Linux path; empty restores the real one), so
 // a test can give a program a folder of its own.
 void SetModuleFileOverride(const std::string& linux_path);
+
+// Test hook for crash safety: the n-th call from now (1 = the next) of DeleteFileW, MoveFileW or
+// MoveFileExW fails with ERROR_WRITE_FAULT before touching anything, or ends the process there at
+// once (_exit with FILE_FAULT_EXIT_CODE, no clean-up). n = 0 removes the hook. FileMovesAndDeletes
+// counts those calls since the process started, so a test can learn how many steps an operation takes.
+enum FileFault { FILE_FAULT_FAIL, FILE_FAULT_EXIT };
+#define FILE_FAULT_EXIT_CODE 86
+void SetFileFault(unsigned nth, FileFault fault);
+unsigned FileMovesAndDeletes();
 
 // Special folders: the XDG user folders ($XDG_MUSIC_DIR, else the user-dirs config, else ~/Music).
 #define CSIDL_DESKTOPDIRECTORY 0x0010
