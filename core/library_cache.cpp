@@ -81,21 +81,70 @@ void AppendFolderEntries(const StringList& songs) {
 
 bool CachePath(const WCHAR* name, WCHAR* path) { return CacheFilePath(name, path, kFolderChars); }
 
-void DeleteCache(const WCHAR* name) {
-  WCHAR path[kFolderChars];
-  if (CachePath(name, path)) DeleteFileW(path);
+// The three files in the order of a commit plan.
+const WCHAR* const kCacheNames[] = {PLAYLIST_CACHE_NAME, LIBRARY_CACHE_NAME, QUEUE_CACHE_NAME};
+constexpr size_t kCacheFiles = 3;
+
+// What a commit does with each file: its ".tmp" takes its place, it is deleted, or it stays.
+enum CacheStep : char { kReplace = 'W', kDelete = 'D', kKeep = 'K' };
+
+bool TempPath(const WCHAR* name, WCHAR* path) {
+  WCHAR real[kFolderChars];
+  return CachePath(name, real) && StringCchPrintfW(path, kFolderChars, u"%s.tmp", real) == S_OK;
 }
 
-// Writes an encoded image; a list the format cannot hold leaves no file, so the next start searches.
-void WriteCache(const WCHAR* name, bool encoded, const std::string& bytes) {
-  WCHAR path[kFolderChars];
-  if (!CachePath(name, path)) return;
-  if (!encoded) {
-    DeleteFileW(path);
-    Log(u"WriteCaches: %s not written, the list is too long for the file", name);
-    return;
+bool RemoveIfThere(const WCHAR* path) {
+  return DeleteFileW(path) || GetLastError() == ERROR_FILE_NOT_FOUND ||
+         GetLastError() == ERROR_PATH_NOT_FOUND;
+}
+
+// Carries out a plan; false at the first step that fails (the plan stays, to be finished later).
+bool ApplyPlan(const char plan[kCacheFiles]) {
+  for (size_t i = 0; i < kCacheFiles; ++i) {
+    WCHAR real[kFolderChars], temp[kFolderChars];
+    if (!CachePath(kCacheNames[i], real) || !TempPath(kCacheNames[i], temp)) return false;
+    if (plan[i] == kReplace) {
+      // A missing ".tmp" was moved into place before the interruption.
+      if (FileExists(temp) && !MoveFileExW(temp, real, MOVEFILE_REPLACE_EXISTING)) return false;
+    } else if (plan[i] == kDelete) {
+      if (!RemoveIfThere(real)) return false;
+    }
   }
-  if (!WriteFileWhole(path, bytes)) Log(u"WriteCaches: cannot write %s", path);
+  WCHAR commit[kFolderChars];
+  return CachePath(CACHE_COMMIT_NAME, commit) && RemoveIfThere(commit);
+}
+
+bool ValidPlan(const std::string& bytes) {
+  if (bytes.size() != kCacheFiles) return false;
+  for (char c : bytes)
+    if (c != kReplace && c != kDelete && c != kKeep) return false;
+  return true;
+}
+
+// Removes the ".tmp" files of a write that never committed; true when none is left.
+bool DropUncommitted() {
+  bool ok = true;
+  for (const WCHAR* name : kCacheNames) {
+    WCHAR temp[kFolderChars];
+    ok = TempPath(name, temp) && RemoveIfThere(temp) && ok;
+  }
+  WCHAR commit_temp[kFolderChars];
+  return TempPath(CACHE_COMMIT_NAME, commit_temp) && RemoveIfThere(commit_temp) && ok;
+}
+
+// Encodes one file of the new set: kReplace with its ".tmp" written, or kDelete when the list is too
+// long for the format. False when the ".tmp" cannot be written.
+bool StageCache(const WCHAR* name, bool encoded, const std::string& bytes, char* step) {
+  if (!encoded) {
+    Log(u"WriteCaches: %s not written, the list is too long for the file", name);
+    *step = kDelete;
+    return true;
+  }
+  WCHAR temp[kFolderChars];
+  *step = kReplace;
+  if (TempPath(name, temp) && WriteFileBytes(temp, bytes)) return true;
+  Log(u"WriteCaches: cannot write %s", temp);
+  return false;
 }
 
 bool ReadCache(const WCHAR* name, size_t max_bytes, std::string* bytes) {
@@ -189,26 +238,69 @@ bool CacheFilePath(const WCHAR* name, WCHAR* dest, size_t dest_size) {
   return true;
 }
 
-void WriteCaches() {
-  std::string bytes;
-  DeleteCache(PLAYLIST_CACHE_NAME);
-  if (!PlayListFileList.empty())
-    WriteCache(PLAYLIST_CACHE_NAME, EncodeListCache(PlayListFileList, &bytes), bytes);
+bool FinishCacheWrite() {
+  if (!DataFolder[0]) return false;
+  WCHAR commit[kFolderChars];
+  if (!CachePath(CACHE_COMMIT_NAME, commit)) return false;
+  std::string plan;
+  if (FileExists(commit)) {
+    if (ReadFileWhole(commit, kCacheFiles, &plan) && ValidPlan(plan)) {
+      if (ApplyPlan(plan.data())) return DropUncommitted();
+      Log(u"ReadCaches: cannot finish the last write of the caches");
+      return false;
+    }
+    // Not a plan this player wrote (it is written whole or not at all): nothing was committed.
+    if (!RemoveIfThere(commit)) return false;
+  }
+  return DropUncommitted();
+}
 
-  DeleteCache(LIBRARY_CACHE_NAME);
+void WriteCaches() {
+  // Before the program folder is known there is no place for the caches.
+  if (!DataFolder[0]) return;
+  if (!FinishCacheWrite()) {
+    Log(u"WriteCaches: the cache files are not in order; nothing written");
+    return;
+  }
+  char plan[kCacheFiles] = {kDelete, kDelete, kDelete};
+  std::string bytes;
+  bool staged = true;
+  if (!PlayListFileList.empty())
+    staged = StageCache(PLAYLIST_CACHE_NAME, EncodeListCache(PlayListFileList, &bytes), bytes, &plan[0]);
+
   // A song counts as current only with a queue to hold it: after a search the queue is still empty, and
   // writing it would store an empty library that later starts read instead of searching.
   if (NowPlayingAlpha == 32 && !PlayQueue.empty()) {
-    if (PlayingSubList == 1) WriteCache(LIBRARY_CACHE_NAME, EncodeListCache(LibrarySongList, &bytes), bytes);
-    WriteCache(QUEUE_CACHE_NAME, EncodeQueueCache(PlayQueue, &bytes), bytes);
+    if (PlayingSubList == 1)
+      staged =
+          StageCache(LIBRARY_CACHE_NAME, EncodeListCache(LibrarySongList, &bytes), bytes, &plan[1]) && staged;
+    staged = StageCache(QUEUE_CACHE_NAME, EncodeQueueCache(PlayQueue, &bytes), bytes, &plan[2]) && staged;
+    // A sub-list without its library would read as the whole library: the two go together or not at all.
+    if (PlayingSubList == 1 && (plan[1] == kDelete || plan[2] == kDelete)) plan[1] = plan[2] = kDelete;
+  } else if (LibrarySongList.empty()) {
+    // Nothing current and no library: an older "tarvo.plt" stays.
+    plan[2] = kKeep;
+  } else {
+    // Nothing current: the library alone, with no identities.
+    EntryList library;
+    library.reserve(LibrarySongList.size());
+    for (const std::u16string& song : LibrarySongList) library.push_back(ListEntry{song, 0, 0});
+    staged = StageCache(QUEUE_CACHE_NAME, EncodeQueueCache(library, &bytes), bytes, &plan[2]) && staged;
+  }
+
+  // The plan is written whole under a temporary name and moved into place: from then on the new set
+  // counts, and a start that finds the plan finishes it.
+  WCHAR commit[kFolderChars], commit_temp[kFolderChars];
+  const bool committed = staged && CachePath(CACHE_COMMIT_NAME, commit) &&
+                         TempPath(CACHE_COMMIT_NAME, commit_temp) &&
+                         WriteFileBytes(commit_temp, std::string(plan, kCacheFiles)) &&
+                         MoveFileExW(commit_temp, commit, MOVEFILE_REPLACE_EXISTING);
+  if (!committed) {
+    Log(u"WriteCaches: the caches were not written; the files of the last run stay");
+    DropUncommitted();
     return;
   }
-  // Nothing current: the library alone, with no identities. An empty library keeps an older file.
-  if (LibrarySongList.empty()) return;
-  EntryList library;
-  library.reserve(LibrarySongList.size());
-  for (const std::u16string& song : LibrarySongList) library.push_back(ListEntry{song, 0, 0});
-  WriteCache(QUEUE_CACHE_NAME, EncodeQueueCache(library, &bytes), bytes);
+  if (!ApplyPlan(plan)) Log(u"WriteCaches: the caches are finished at the next start");
 }
 
 bool ReadBrowsePlayList() {
@@ -276,6 +368,16 @@ bool ReadMasterPlayList() {
 }
 
 void ReadLibraryCaches() {
+  // A write that a crash interrupted is finished first; when that cannot be done the files may be a mix
+  // of two runs, so none is read and the library is searched.
+  if (!FinishCacheWrite()) {
+    ClearEntries(PlayQueue);
+    QueueCount = 0;
+    CurrentIndex = 0;
+    PlayingSubList = 0;
+    RescanLibrary();
+    return;
+  }
   ReadBrowsePlayList();
   // "tarvo.blt" says a sub-list was queued: its library and the queue in "tarvo.plt" are read apart,
   // and a damaged library is searched again without losing the queue.

@@ -22,6 +22,8 @@
 #define PLAYLIST_CACHE_NAME u"tarvo.bpt"
 #define LIBRARY_CACHE_NAME u"tarvo.blt"
 #define QUEUE_CACHE_NAME u"tarvo.plt"
+// The commit plan of a write of the three files (see WriteCaches).
+#define CACHE_COMMIT_NAME u"tarvo.caches.commit"
 
 // The most entries a file can describe, and the longest path an entry may hold (in characters).
 #define CACHE_MAX_ENTRIES 0xFFFF
@@ -40,8 +42,17 @@ bool DecodeQueueCache(const std::string& bytes, EntryList* queue);
 bool CacheFilePath(const WCHAR* name, WCHAR* dest, size_t dest_size);
 
 // Shutdown: writes the three files from the lists, the queue and NowPlayingAlpha / PlayingSubList (see
-// the table in the .cpp). Each file is written whole through a temporary name.
+// the table in the .cpp) as one set, so a crash at any moment leaves the files of the last run or the
+// new ones, never a mix (a "tarvo.plt" sub-list never meets another run's "tarvo.blt"):
+//   1. each new file is written whole under its name with ".tmp" added;
+//   2. the plan, one letter per file in the order "tarvo.bpt", "tarvo.blt", "tarvo.plt" ('W' its
+//      ".tmp" takes its place, 'D' it is deleted, 'K' it stays), is written to CACHE_COMMIT_NAME
+//      through a temporary name, so it is whole or absent: from here on the new set counts;
+//   3. the plan is carried out (each ".tmp" renamed over the old file), then the plan is deleted.
 void WriteCaches();
+// Finishes a write that was interrupted after its plan was committed, or removes the ".tmp" files of
+// one that was not. False when that cannot be done (the files are then not to be read).
+bool FinishCacheWrite();
 
 // "tarvo.bpt" into PlayListFileList and PlayListFileCount. Does nothing (true) when the file is missing.
 bool ReadBrowsePlayList();
@@ -53,7 +64,7 @@ bool ReadPlayList();
 // first entry becomes current.
 bool ReadMasterPlayList();
 
-// The start-up order: "tarvo.bpt"; then with "tarvo.blt" PlayingSubList := 1 and "tarvo.blt" and
-// "tarvo.plt"; else PlayingSubList := 0 and "tarvo.plt" as the whole library; a new search
+// The start-up order: FinishCacheWrite; "tarvo.bpt"; then with "tarvo.blt" PlayingSubList := 1 and
+// "tarvo.blt" and "tarvo.plt"; else PlayingSubList := 0 and "tarvo.plt" as the whole library; a new search
 // (RescanLibrary) when neither exists or a file was refused.
 void ReadLibraryCaches();

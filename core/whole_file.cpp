@@ -22,17 +22,18 @@ bool ReadFileWhole(const WCHAR* path, size_t max_bytes, std::string* bytes) {
   return ok;
 }
 
-bool WriteFileWhole(const WCHAR* path, const std::string& bytes) {
-  const std::u16string temp = std::u16string(path) + u".tmp";
-  FILE* f = _wfopen(temp.c_str(), u"wb");
+bool WriteFileBytes(const WCHAR* path, const std::string& bytes) {
+  FILE* f = _wfopen(path, u"wb");
   if (!f) return false;
   bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   if (std::fclose(f) != 0) ok = false;
-  if (ok) {
-    // The device's MoveFileW does not replace an existing file.
-    DeleteFileW(path);
-    ok = MoveFileW(temp.c_str(), path) != FALSE;
-  }
+  return ok;
+}
+
+bool WriteFileWhole(const WCHAR* path, const std::string& bytes) {
+  const std::u16string temp = std::u16string(path) + u".tmp";
+  // Replaced in one step: a crash leaves the old file or the new one, never none.
+  bool ok = WriteFileBytes(temp.c_str(), bytes) && MoveFileExW(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING);
   if (!ok) DeleteFileW(temp.c_str());
   return ok;
 }

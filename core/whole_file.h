@@ -12,6 +12,8 @@
 // read or is larger (then bytes is empty).
 bool ReadFileWhole(const WCHAR* path, size_t max_bytes, std::string* bytes);
 
-// Writes the bytes to the path with ".tmp" added, then replaces the path with that file. False when any
-// step fails; the temporary file is removed then, and the path holds either its old file or none.
+// Writes the bytes to the path with ".tmp" added, then puts that file in the path's place in one step.
+// False when any step fails; the temporary file is removed then, and the path keeps its old file.
 bool WriteFileWhole(const WCHAR* path, const std::string& bytes);
+// Writes the bytes to the path as they are (no temporary name); false when any step fails.
+bool WriteFileBytes(const WCHAR* path, const std::string& bytes);
