@@ -1,18 +1,7 @@
 // The global music lists and the node operations on them.
 #include "core/entry_list.h"
 
-StringList LibrarySongList;
-int32_t LibrarySongCount = 0;
-StringList PlayListFileList;
-int32_t PlayListFileCount = 0;
-StringList CurrentFolderList;
-int32_t CurrentFolderCount = 0;
-StringList AlbumFlowSongList;
-int32_t AlbumFlowSongCount = 0;
-EntryList DisplayList;
-int32_t LibraryFolderCount = 0;
-EntryList PlayQueue;
-int32_t QueueCount = 0;
+// The lists themselves are global objects of core/globals.cpp.
 
 namespace {
 

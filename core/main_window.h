@@ -1,5 +1,6 @@
-// The main window of the player: its procedure, the creation message that runs the main
-// initialisation, and the shutdown on closing.
+// The main window of the player: its procedure (the hub that every message, command and timer of the
+// main window reaches), the creation message that runs the main initialisation, and the shutdown on
+// closing.
 #pragma once
 
 #include "platform/types.h"
@@ -23,6 +24,30 @@ extern StartProgress StartLoaded;
 
 // Saves the state and hands everything back (WM_CLOSE, WM_DESTROY); runs once.
 void ShutdownPlayer();
+
+// Written by the main window (main thread only).
+extern BYTE KeyPassThrough;  // for 500 ms after the focus returns with wParam 1, key releases go on
+extern BYTE LcdOffByKey;     // the screen was switched off by key 0xC3
+
+// The application messages of the phone's state notifications.
+enum StateMessage : UINT {
+  MSG_SIGNAL_STRENGTH = 0x800A,
+  MSG_OPERATOR_NAME = 0x8013,
+  MSG_RING_MODE = 0x801E,
+  MSG_BLUETOOTH = 0x801F,
+  MSG_WIFI = 0x8020,
+  MSG_DATA_CONNECTIONS = 0x802C,
+  MSG_BLUETOOTH_HEADSET = 0x8034,
+  MSG_GSENSOR = 0x803C,
+  MSG_CELLULAR_DATA_TYPE = 0x8042,
+  MSG_WIRED_HEADSET = 0x804F,
+  MSG_HEADSET_STATE = 0x8050,
+};
+
+// The key that toggles the panel off and on.
+#define VK_PANEL_TOGGLE 0xC3
+// The settings change that reports a rotated screen.
+#define SETTING_CHANGE_ROTATION 0x3002
 
 // Messages of the lock-screen program that the player posts with wParam = the main window.
 #define LOCK_SCREEN_WINDOW u"Pellox"

@@ -9,6 +9,7 @@
 #include "core/playback.h"
 #include "core/player_settings.h"
 #include "core/player_state.h"
+#include "phone/power.h"
 #include "screens/album_flow.h"
 #include "screens/list_view.h"
 #include "screens/now_playing.h"
@@ -141,7 +142,7 @@ void PlayQueueItem(int32_t row) {
   MoveCurrent(row - PlayerState.FolderCursor);
   PlayerState.FolderCursor = row;
   SeekPending = 0;
-  RecordPausedState(0);
+  SetPlayStatus(0);
   PlayCurrentEntry(1);
   if (AlwaysLoadEmbedAlbumPic) {
     if (const ListEntry* entry = CurrentEntry()) LoadAlbumPicture(entry->text.c_str());
@@ -158,7 +159,7 @@ void PlayCurrentAlbumPlayList(int32_t row) {
   Go2Current();
   LoadCurrentFolder(0);
   SeekPending = 0;
-  RecordPausedState(0);
+  SetPlayStatus(0);
   PlayingSubList = 1;
   PlayCurrentEntry(1);
   if (AlwaysLoadEmbedAlbumPic) {
@@ -202,7 +203,7 @@ void SetPlayMusic(const WCHAR* path_text) {
 
   ResetPlayIdentity();
   SeekPending = 0;
-  RecordPausedState(0);
+  SetPlayStatus(0);
 
   LoadCurrentFolder(0);
   if (ShuffleMode == 2 && PlayerState.CurrentView != VIEW_SONGS) {

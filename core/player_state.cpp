@@ -2,31 +2,31 @@
 #include "core/player_state.h"
 
 PlayerStateBlock PlayerState = {
-    /*StatusIconWidths*/ {21, 18, 18, 18, 13, 21, 17, 18, 17, 17},
-    /*CurrentView*/ VIEW_SONGS,
-    /*StatusIconX*/ {0, 23, 45, 66, 89, 110, 152, 170, 188, 206},
-    /*SensorOrientation*/ 0xFF,
-    /*PreviousView*/ VIEW_SONGS,
-    /*PlayIdentityCounter*/ 1,
-    /*TabBarShown*/ 1,
-    /*StatusBarShown*/ 1,
-    /*FirstPaintPending*/ 1,
-    /*CreditScrollStep*/ 100.0,
-    /*Paused*/ 1,
-    /*PlaybackBarShown*/ 1,
-    /*OffLCD*/ 25,
-    /*SaveLastMusic*/ 1,
-    /*FolderCursor*/ -1,
-    /*ResumeAfterCall*/ 1,
-    /*FullScreenAlbum*/ 1,
-    /*FastAlbumPic*/ 1,
-    /*AlbumLayout*/ 2,
-    /*ShakeThreshold*/ 100,
-    /*DisplayMode*/ 2,
-    /*IgnoreScreenRotation*/ 1,
-    /*AlbumFlowLocked*/ 1,
-    /*PauseOnDisconnect*/ 1,
-    /*FastForwardSecond*/ 10,
+    .StatusIconWidths = {21, 18, 18, 18, 13, 21, 17, 18, 17, 17},
+    .CurrentView = VIEW_SONGS,
+    .StatusIconX = {0, 23, 45, 66, 89, 110, 152, 170, 188, 206},
+    .SensorOrientation = 0xFF,
+    .PreviousView = VIEW_SONGS,
+    .PlayIdentityCounter = 1,
+    .TabBarShown = 1,
+    .StatusBarShown = 1,
+    .FirstPaintPending = 1,
+    .CreditScrollStep = 100.0,
+    .Paused = 1,
+    .PlaybackBarShown = 1,
+    .OffLCD = 25,
+    .SaveLastMusic = 1,
+    .FolderCursor = -1,
+    .ResumeAfterCall = 1,
+    .FullScreenAlbum = 1,
+    .FastAlbumPic = 1,
+    .AlbumLayout = 2,
+    .ShakeThreshold = 100,
+    .DisplayMode = 2,
+    .IgnoreScreenRotation = 1,
+    .AlbumFlowLocked = 1,
+    .PauseOnDisconnect = 1,
+    .FastForwardSecond = 10,
 };
 
 HWND MainWindow = nullptr;
@@ -62,7 +62,6 @@ BYTE NewScreenOrientation = 0;
 BYTE GSensorPresent = 0;
 BYTE PendingOrientation = 0;
 int32_t OsMinorVersion = 0;
-BYTE HiResShift = 0;
 WCHAR DataFolder[PLAYER_PATH_CHARS] = {};
 WCHAR LibraryRoot[PLAYER_PATH_CHARS] = {};
 WCHAR BrowseFolder[PLAYER_PATH_CHARS] = {};

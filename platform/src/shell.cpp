@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -160,3 +161,15 @@ BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info) {
   }
   return TRUE;
 }
+
+namespace {
+std::atomic<DWORD> full_screen_state{0};
+}  // namespace
+
+BOOL SHFullScreen(HWND window, DWORD state) {
+  if (!IsWindow(window)) return FALSE;
+  full_screen_state = state;
+  return TRUE;
+}
+
+DWORD ShellFullScreenState() { return full_screen_state; }

@@ -41,3 +41,15 @@ typedef SHELLEXECUTEINFOW* LPSHELLEXECUTEINFOW;
 
 BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info);
 inline BOOL ShellExecuteEx(SHELLEXECUTEINFOW* info) { return ShellExecuteExW(info); }
+
+// Full-screen control of a window: which of the task bar, the input-panel button and the start icon
+// show while it is in front. The simulated device has no shell bars, so the call only checks the
+// window and remembers the last state asked for (ShellFullScreenState).
+#define SHFS_SHOWTASKBAR 0x0001u
+#define SHFS_HIDETASKBAR 0x0002u
+#define SHFS_SHOWSIPBUTTON 0x0004u
+#define SHFS_HIDESIPBUTTON 0x0008u
+#define SHFS_SHOWSTARTICON 0x0010u
+#define SHFS_HIDESTARTICON 0x0020u
+BOOL SHFullScreen(HWND window, DWORD state);
+DWORD ShellFullScreenState();

@@ -1,0 +1,18 @@
+// The phone's state as the status bar shows it: the state-notification registrations (or the
+// lock-screen program's messages), and the updates of clock, signal, operator, ring mode and battery.
+#pragma once
+
+#include "platform/types.h"
+
+// Registers the state notifications that post the main window's application messages.
+void RegisterStateNotifications();
+// Closes the four notification handles (each only when open).
+void CloseStateNotifications();
+void UpdateClock();
+void UpdateSignalBars(int bars);
+void UpdateOperatorText();
+void UpdateRingMode();
+// The battery display from the percentage (capped at 100) and the AC line status.
+void UpdateBattery(int percent, int ac_line_status);
+// Reads the phone's status icons (Bluetooth, Wi-Fi, headsets, data).
+void ReadPhoneStatusIcons();

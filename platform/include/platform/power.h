@@ -1,0 +1,53 @@
+// Power management of the device: power requirements on a device driver (the audio device "WAV1:"
+// held at full power while music plays), the system's idle timer, the system power state and the
+// power policy's unattended mode.
+//
+// On the simulated device the drivers are a fixed table ("WAV1:" the audio output, "BKL1:" the
+// backlight). A requirement belongs to the process that set it; while any is held on a device its
+// state is published in the device registry as HKEY_LOCAL_MACHINE "System\State\Power\Requirements",
+// value = the device name, REG_DWORD = the required state, so other programs (and tarvo-device) see it.
+// The value is deleted when the process releases its last requirement on the device.
+#pragma once
+
+#include "platform/types.h"
+
+enum CEDEVICE_POWER_STATE : int {
+  PwrDeviceUnspecified = -1,
+  D0 = 0,  // full power
+  D1 = 1,
+  D2 = 2,
+  D3 = 3,
+  D4 = 4,  // off
+};
+
+#define POWER_NAME 0x00000001u
+#define POWER_FORCE 0x00001000u
+
+#define POWER_STATE_ON 0x00010000u
+#define PPN_UNATTENDEDMODE 3
+
+#define POWER_REQUIREMENTS_KEY u"System\\State\\Power\\Requirements"
+
+// The device's current power state: ERROR_SUCCESS, or ERROR_FILE_NOT_FOUND for a device the device does
+// not have (state left as it was), ERROR_INVALID_PARAMETER for null arguments.
+DWORD GetDevicePower(const WCHAR* device, DWORD flags, CEDEVICE_POWER_STATE* state);
+// Keeps the device at least at `state` until released: a handle, or null for an unknown device or a
+// state outside D0..D4.
+HANDLE SetPowerRequirement(const WCHAR* device, CEDEVICE_POWER_STATE state, ULONG flags, void* system_state,
+                           ULONG reserved);
+// ERROR_SUCCESS, or ERROR_INVALID_HANDLE for a handle that is not a requirement of this process.
+DWORD ReleasePowerRequirement(HANDLE requirement);
+// The number of requirements this process holds on the device.
+int PowerRequirementsHeld(const WCHAR* device);
+
+// Restarts the system's idle count-down (keeps the phone from suspending).
+void SystemIdleTimerReset();
+// How often SystemIdleTimerReset was called in this process (the simulated device's reading).
+DWORD IdleTimerResetCount();
+
+// The system power state: the simulated device is always on; ERROR_SUCCESS.
+DWORD SetSystemPowerState(const WCHAR* state_name, DWORD state, DWORD options);
+// Tells the power policy of an event; the simulated device records the unattended mode only. TRUE.
+BOOL PowerPolicyNotify(DWORD message, DWORD data);
+// The unattended mode as last told by this process.
+BOOL UnattendedModeOn();
