@@ -1,7 +1,11 @@
-// Text into images through GDI: a 16-bit bitmap filled with the background, the text (and its shadow)
-// drawn into it, a copy into a 24-bit bottom-up DIB section, and the DIB's pixels converted into the
-// image's format.
+// Text into images through GDI: a 16-bit RGB565 DIB section filled with the background, the text (and
+// its shadow) drawn into it, and its rows taken straight into the image's pixels: as they are for an
+// RGB565 display, with green cut to five bits for RGB555. That is the pixel a copy through a 24-bit DIB
+// and the 24-bit conversion would give, without the round trip.
 #include "gfx/text.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include "gfx/display.h"
 #include "gfx/pixel.h"
@@ -15,22 +19,17 @@ namespace {
 // Every GDI object of one rendering; the destructor restores the selections and deletes them all, on
 // success and on failure alike.
 struct TextGdi {
-  HDC dc = nullptr, dib_dc = nullptr;
-  HBITMAP bitmap = nullptr, dib = nullptr;
-  HGDIOBJ old_bitmap = nullptr, old_dib = nullptr, old_font = nullptr;
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old_bitmap = nullptr, old_font = nullptr;
   HBRUSH brush = nullptr;
   HFONT own_font = nullptr;
   ~TextGdi() {
-    if (dib_dc) {
-      if (old_dib) SelectObject(dib_dc, old_dib);
-      DeleteDC(dib_dc);
-    }
     if (dc) {
       if (old_bitmap) SelectObject(dc, old_bitmap);
       if (old_font) SelectObject(dc, old_font);
       DeleteDC(dc);
     }
-    if (dib) DeleteObject(dib);
     if (bitmap) DeleteObject(bitmap);
     if (brush) DeleteObject(brush);
     if (own_font) DeleteObject(own_font);
@@ -67,8 +66,24 @@ int Render(TextGdi* gdi, GfxImage* image, const GfxDisplay* display, HFONT font,
       bitmap_height > GFX_MAX_DIMENSION)
     return 0;
   const int bw = static_cast<int>(bitmap_width), bh = static_cast<int>(bitmap_height);
-  gdi->bitmap = CreateBitmap(bw, bh, 1, 16, nullptr);
-  if (!gdi->bitmap) return 0;
+  // Top-down, so that its rows are the image's rows.
+  struct {
+    BITMAPINFOHEADER header;
+    DWORD masks[3];
+  } info = {};
+  info.header.biSize = sizeof(BITMAPINFOHEADER);
+  info.header.biWidth = bw;
+  info.header.biHeight = -bh;
+  info.header.biPlanes = 1;
+  info.header.biBitCount = 16;
+  info.header.biCompression = BI_BITFIELDS;
+  info.masks[0] = 0xF800;
+  info.masks[1] = 0x07E0;
+  info.masks[2] = 0x001F;
+  void* bits = nullptr;
+  gdi->bitmap =
+      CreateDIBSection(gdi->dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!gdi->bitmap || !bits) return 0;
   gdi->old_bitmap = SelectObject(gdi->dc, gdi->bitmap);
   const COLORREF fill = shadow ? TEXT_SHADOW_BACKGROUND : background;
   gdi->brush = CreateSolidBrush(fill);
@@ -91,39 +106,33 @@ int Render(TextGdi* gdi, GfxImage* image, const GfxDisplay* display, HFONT font,
                       &pixel_count))
     return 0;
   const int ih = static_cast<int>(image_height);
-
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = bw;
-  info.bmiHeader.biHeight = ih;  // bottom-up
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  gdi->dib_dc = CreateCompatibleDC(gdi->dc);
-  if (!gdi->dib_dc) return 0;
-  gdi->dib = CreateDIBSection(gdi->dib_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!gdi->dib || !bits) return 0;
-  gdi->old_dib = SelectObject(gdi->dib_dc, gdi->dib);
-  if (!gdi->old_dib) return 0;
-  // Rows the bitmap does not reach (text taller than its box) keep the background.
-  const RECT dib_all = {0, 0, bw, ih};
-  FillRect(gdi->dib_dc, &dib_all, gdi->brush);
-  if (!BitBlt(gdi->dib_dc, 0, 0, bw, ih, gdi->dc, 0, 0, SRCCOPY)) return 0;
-
   if (!GrowPixels(image, pixel_count * 2)) return 0;
   image->width = bw;
   image->height = ih;
   image->alpha_bytes = 0;
-  const size_t stride = (static_cast<size_t>(bw) * 3 + 3) & ~size_t{3};
-  const uint8_t* dib_bits = static_cast<const uint8_t*>(bits);
-  for (int y = 0; y < ih; ++y) {
-    const uint8_t* row = dib_bits + static_cast<size_t>(ih - 1 - y) * stride;
+
+  const size_t stride = (static_cast<size_t>(bw) * 2 + 3) & ~size_t{3};
+  const uint8_t* rows = static_cast<const uint8_t*>(bits);
+  const bool is565 = display->green_right_shift == 2 && display->red_shift == 11;
+  for (int y = 0; y < ih && y < bh; ++y) {
+    const uint8_t* row = rows + static_cast<size_t>(y) * stride;
     uint16_t* out = image->pixels + static_cast<size_t>(y) * bw;
-    for (int x = 0; x < bw; ++x)
-      out[x] = GfxPixelFromRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x], display->red_shift,
-                               display->green_right_shift);
+    if (is565) {
+      std::memcpy(out, row, static_cast<size_t>(bw) * 2);
+      continue;
+    }
+    for (int x = 0; x < bw; ++x) {
+      // The 8-bit components GDI reads from the pixel, then the 24-bit conversion.
+      const uint32_t p = row[2 * x] | (row[2 * x + 1] << 8);
+      const uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+      out[x] = GfxPixelFromRgb((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2),
+                               display->red_shift, display->green_right_shift);
+    }
   }
+  // Rows below the bitmap (text taller than its box) hold the background.
+  const uint16_t below = GfxPixelFromRgb(GetRValue(fill), GetGValue(fill), GetBValue(fill),
+                                         display->red_shift, display->green_right_shift);
+  for (int y = bh; y < ih; ++y) std::fill_n(image->pixels + static_cast<size_t>(y) * bw, bw, below);
   return 1;
 }
 

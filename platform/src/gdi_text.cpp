@@ -166,36 +166,85 @@ std::vector<Line> LayOut(FontSize* font, const WCHAR* text, size_t length, UINT 
 
 int Clamp(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN / 2, INT_MAX / 2)); }
 
+// n / 255 for 0 <= n < 65535, without a division.
+inline int Div255(int n) { return (n + 1 + (n >> 8)) >> 8; }
+
+// One 8-bit component moved from dst toward src by coverage / 255, rounded to the nearest value (half
+// away from dst).
+inline int Mix(int dst, int src, int coverage) {
+  const int t = (src - dst) * coverage;
+  return t >= 0 ? dst + Div255(t + 127) : dst - Div255(127 - t);
+}
+
+// The 8-bit value of a 5- or 6-bit component, as GDI reads a 16-bit pixel.
+inline int Widen5(uint32_t v) { return static_cast<int>((v << 3) | (v >> 2)); }
+inline int Widen6(uint32_t v) { return static_cast<int>((v << 2) | (v >> 4)); }
+
+// Blends the colour over the pixels [x0, x1) of row y with the coverage bytes `coverage` (one per
+// pixel; a null pointer means full coverage). The pixels lie inside the bitmap. The 16-bit layouts
+// are read and written in place; the others go through COLORREF values.
+template <Layout L>
+void BlendSpan(Bitmap* to, int y, int x0, int x1, const uint8_t* coverage, int tr, int tg, int tb) {
+  uint8_t* row = RowOf(to, y);
+  for (int x = x0; x < x1; ++x) {
+    const int c = coverage ? coverage[x - x0] : 255;
+    if (c == 0) continue;
+    if constexpr (L == Layout::Rgb565 || L == Layout::Rgb555) {
+      uint8_t* at = row + 2 * static_cast<size_t>(x);
+      const uint32_t p = at[0] | (at[1] << 8);
+      const bool is565 = L == Layout::Rgb565;
+      const uint32_t r = is565 ? p >> 11 : (p >> 10) & 31, g = is565 ? (p >> 5) & 63 : (p >> 5) & 31;
+      const int nr = Mix(Widen5(r & 31), tr, c), nb = Mix(Widen5(p & 31), tb, c);
+      const int ng = Mix(is565 ? Widen6(g) : Widen5(g), tg, c);
+      const uint32_t q = is565 ? ((nr >> 3) << 11) | ((ng >> 2) << 5) | (nb >> 3)
+                               : ((nr >> 3) << 10) | ((ng >> 3) << 5) | (nb >> 3);
+      at[0] = static_cast<uint8_t>(q);
+      at[1] = static_cast<uint8_t>(q >> 8);
+    } else {
+      const COLORREF d = ReadPixel(to, x, y);
+      WritePixel(to, x, y, RGB(Mix(GetRValue(d), tr, c), Mix(GetGValue(d), tg, c), Mix(GetBValue(d), tb, c)));
+    }
+  }
+}
+
+typedef void (*SpanFn)(Bitmap*, int, int, int, const uint8_t*, int, int, int);
+
+SpanFn SpanFor(Layout layout) {
+  switch (layout) {
+    case Layout::Rgb565:
+      return BlendSpan<Layout::Rgb565>;
+    case Layout::Rgb555:
+      return BlendSpan<Layout::Rgb555>;
+    case Layout::Bgr24:
+      return BlendSpan<Layout::Bgr24>;
+    case Layout::Bgrx32:
+      return BlendSpan<Layout::Bgrx32>;
+  }
+  return BlendSpan<Layout::Bgr24>;
+}
+
 // Blends the text colour over the bitmap with each glyph's coverage, inside the clip rectangle.
 void DrawLine(FontSize* font, Bitmap* to, const Line& line, int64_t x, int64_t y, COLORREF colour,
               const RECT& clip) {
   const int64_t baseline = y + font->ascent;
   const int tr = GetRValue(colour), tg = GetGValue(colour), tb = GetBValue(colour);
-  auto blend = [&](int64_t px, int64_t py, int coverage) {
-    if (px < clip.left || px >= clip.right || py < clip.top || py >= clip.bottom || coverage == 0) return;
-    const int ix = static_cast<int>(px), iy = static_cast<int>(py);
-    const COLORREF d = ReadPixel(to, ix, iy);
-    auto mix = [coverage](int dst, int src) {
-      return dst + ((src - dst) * coverage + (src > dst ? 127 : -127)) / 255;
-    };
-    WritePixel(to, ix, iy, RGB(mix(GetRValue(d), tr), mix(GetGValue(d), tg), mix(GetBValue(d), tb)));
+  const SpanFn span = SpanFor(to->layout);
+  // The part of a w x h coverage block at (bx, by) that lies inside the clip, row by row.
+  auto blend = [&](int64_t bx, int64_t by, int64_t w, int64_t h, const uint8_t* coverage, int64_t pitch) {
+    const int64_t x0 = std::max<int64_t>(bx, clip.left), x1 = std::min<int64_t>(bx + w, clip.right);
+    const int64_t y0 = std::max<int64_t>(by, clip.top), y1 = std::min<int64_t>(by + h, clip.bottom);
+    for (int64_t r = y0; r < y1; ++r)
+      span(to, static_cast<int>(r), static_cast<int>(x0), static_cast<int>(x1),
+           coverage ? coverage + (r - by) * pitch + (x0 - bx) : nullptr, tr, tg, tb);
   };
   int64_t pen = x;
   for (const Cell& cell : line.cells) {
     if (cell.code_point >= 0x20) {
       const Glyph& g = font->GlyphFor(cell.code_point);
-      const int64_t gx = pen + g.left, gy = baseline - g.top;
-      // Whole glyphs outside the clip are skipped without touching their pixels.
-      if (gx < clip.right && gx + g.width > clip.left && gy < clip.bottom && gy + g.height > clip.top) {
-        for (int r = 0; r < g.height; ++r)
-          for (int c = 0; c < g.width; ++c)
-            blend(gx + c, gy + r, g.coverage[static_cast<size_t>(r) * g.width + c]);
-      }
+      if (g.width > 0 && g.height > 0)
+        blend(pen + g.left, baseline - g.top, g.width, g.height, g.coverage.data(), g.width);
     }
-    if (cell.underline) {
-      const int64_t uy = baseline + std::max(1, font->descent / 2);
-      for (int c = 0; c < cell.advance; ++c) blend(pen + c, uy, 255);
-    }
+    if (cell.underline) blend(pen, baseline + std::max(1, font->descent / 2), cell.advance, 1, nullptr, 0);
     pen += cell.advance;
   }
 }

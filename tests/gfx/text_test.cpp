@@ -100,6 +100,113 @@ TEST(RenderText, BothPixelFormatsAndRowOrder) {
   }
 }
 
+// The pixels a 16-bit bitmap gives when it is copied into a 24-bit bottom-up DIB and every DIB pixel is
+// converted into the display's format, rows beyond the bitmap holding the fill colour: the reference
+// RenderText must match pixel for pixel, built here from the same GDI calls.
+std::vector<uint16_t> ThroughA24BitDib(const GfxDisplay* display, int height, COLORREF colour,
+                                       const char16_t* text, UINT format, int width, int box_height,
+                                       COLORREF background, int shadow, int* out_width, int* out_height) {
+  LOGFONTW log = {};
+  log.lfHeight = height;
+  log.lfWeight = FW_NORMAL;
+  log.lfCharSet = DEFAULT_CHARSET;
+  log.lfOutPrecision = OUT_RASTER_PRECIS;
+  wcscpy(log.lfFaceName, u"Tahoma");
+  HFONT font = CreateFontIndirectW(&log);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SetBkMode(dc, TRANSPARENT);
+  HGDIOBJ old_font = SelectObject(dc, font);
+  SIZE size = {};
+  if (width == 0) {
+    GetTextExtentExPointW(dc, text, static_cast<int>(wcslen(text)), 0, nullptr, nullptr, &size);
+    width = size.cx + 1;
+    box_height = size.cy + 1;
+  }
+  const int bw = width + shadow, bh = box_height + shadow;
+  HBITMAP bitmap = CreateBitmap(bw, bh, 1, 16, nullptr);
+  HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
+  const COLORREF fill = shadow ? 0x5A5A5A : background;
+  HBRUSH brush = CreateSolidBrush(fill);
+  RECT all = {0, 0, bw, bh};
+  FillRect(dc, &all, brush);
+  format |= DT_NOPREFIX;
+  if (shadow) {
+    RECT r = {shadow + 1, shadow, bw, bh};
+    SetTextColor(dc, 0x0A0A0A);
+    DrawTextW(dc, text, -1, &r, format);
+  }
+  RECT r = {1, 0, bw, bh};
+  SetTextColor(dc, colour);
+  const int ih = shadow + DrawTextW(dc, text, -1, &r, format);
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), bw, ih, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dib_dc = CreateCompatibleDC(dc);
+  HBITMAP dib = CreateDIBSection(dib_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old_dib = SelectObject(dib_dc, dib);
+  RECT dib_all = {0, 0, bw, ih};
+  FillRect(dib_dc, &dib_all, brush);
+  BitBlt(dib_dc, 0, 0, bw, ih, dc, 0, 0, SRCCOPY);
+  std::vector<uint16_t> pixels(static_cast<size_t>(bw) * ih);
+  const size_t stride = (static_cast<size_t>(bw) * 3 + 3) & ~size_t{3};
+  for (int y = 0; y < ih; ++y)
+    for (int x = 0; x < bw; ++x) {
+      const uint8_t* p = static_cast<const uint8_t*>(bits) + (ih - 1 - y) * stride + 3 * x;
+      pixels[static_cast<size_t>(y) * bw + x] = static_cast<uint16_t>(
+          ((p[1] >> display->green_right_shift) << 5) | ((p[2] >> 3) << display->red_shift) | (p[0] >> 3));
+    }
+  SelectObject(dib_dc, old_dib);
+  DeleteObject(dib);
+  DeleteDC(dib_dc);
+  SelectObject(dc, old_bitmap);
+  SelectObject(dc, old_font);
+  DeleteObject(bitmap);
+  DeleteObject(brush);
+  DeleteObject(font);
+  DeleteDC(dc);
+  *out_width = bw;
+  *out_height = ih;
+  return pixels;
+}
+
+TEST(RenderText, PixelsAreThoseOfTheBitmapCopiedThroughA24BitDib) {
+  struct Case {
+    int font_height;
+    COLORREF colour, background;
+    const char16_t* text;
+    UINT format;
+    int width, height, shadow;
+  } cases[] = {
+      {24, RGB(255, 255, 255), RGB(18, 20, 23), u"Now Playing – été", DT_SINGLELINE, 0, 0, 0},
+      {20, RGB(160, 166, 176), RGB(30, 33, 38), u"A Rather Long Album Title", DT_WORD_ELLIPSIS, 150, 40, 0},
+      {22, RGB(45, 100, 255), RGB(0, 0, 0), u"Shadowed & more", DT_SINGLELINE | DT_CENTER, 180, 30, 2},
+      {26, RGB(250, 3, 129), RGB(7, 200, 77), u"Taller than its box", 0, 160, 8, 0},
+  };
+  for (uint32_t format : {GFX_PIXEL_FORMAT_RGB565, GFX_PIXEL_FORMAT_RGB555})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << std::hex << format << " " << std::dec << c.font_height << " shadow "
+                                      << c.shadow << " width " << c.width);
+      TestDisplay d(16, 16, format);
+      TestImage img;
+      ASSERT_EQ(RenderText(img.get(), d.get(), c.font_height, FW_NORMAL, c.colour, c.text, c.format, c.width,
+                           c.height, 0, c.background, c.shadow ? 1 : 0, c.shadow),
+                1);
+      int w = 0, h = 0;
+      const std::vector<uint16_t> want = ThroughA24BitDib(d.get(), c.font_height, c.colour, c.text, c.format,
+                                                          c.width, c.height, c.background, c.shadow, &w, &h);
+      ASSERT_EQ(img->width, w);
+      ASSERT_EQ(img->height, h);
+      int bad = 0, ink = 0;
+      for (int i = 0; i < w * h; ++i) {
+        ink += want[i] != want[0];
+        if (img->pixels[i] != want[i] && ++bad < 4)
+          ADD_FAILURE() << "pixel " << i % w << "," << i / w << ": " << img->pixels[i] << " != " << want[i];
+      }
+      EXPECT_EQ(bad, 0);
+      EXPECT_GT(ink, 50) << "the text is drawn";
+    }
+}
+
 TEST(RenderText, ShadowGrowsThePictureAndLiesOneOffsetDownRight) {
   TestDisplay d(16, 16);
   const uint16_t shadow_background = MakeColor(d.get(), 0x5A, 0x5A, 0x5A);

@@ -11,6 +11,30 @@ namespace {
 
 const char16_t kSample[] = u"Hello, World & friends";
 
+// A memory DC with a DIB section of any layout selected, for the life of the object.
+struct DibDc {
+  HDC dc;
+  HBITMAP dib;
+  HGDIOBJ old;
+  DibDc(int width, int height, WORD bpp, DWORD compression, const DWORD (&masks)[3]) {
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, bpp, compression, 0, 0, 0, 0, 0};
+    std::memcpy(info.bmiColors, masks, sizeof masks);
+    dc = CreateCompatibleDC(nullptr);
+    void* bits;
+    dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    old = SelectObject(dc, dib);
+    EXPECT_NE(old, nullptr);
+  }
+  ~DibDc() {
+    SelectObject(dc, old);
+    DeleteObject(dib);
+    DeleteDC(dc);
+  }
+  DibDc(const DibDc&) = delete;
+  DibDc& operator=(const DibDc&) = delete;
+};
+
 TEST(GdiText, ExtentsAreStableMonotoneAndSumUp) {
   Canvas c(8, 8);
   SelectedFont f(c.dc, 24);
@@ -200,15 +224,8 @@ TEST(GdiText, DrawnIntoEveryDibLayout) {
   InkBox first;
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.bpp << " bits, sign " << k.height_sign);
-    BITMAPINFO info = {};
-    info.bmiHeader = {
-        sizeof(BITMAPINFOHEADER), 80, 30 * k.height_sign, 1, k.bpp, k.compression, 0, 0, 0, 0, 0};
-    std::memcpy(info.bmiColors, k.masks, sizeof k.masks);
-    HDC dc = CreateCompatibleDC(nullptr);
-    void* bits;
-    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, dib);
-    ASSERT_NE(old, nullptr);
+    DibDc section(80, 30 * k.height_sign, k.bpp, k.compression, k.masks);
+    const HDC dc = section.dc;
     {
       SelectedFont f(dc, 22, FW_BOLD);
       SetBkMode(dc, TRANSPARENT);
@@ -236,10 +253,73 @@ TEST(GdiText, DrawnIntoEveryDibLayout) {
     EXPECT_EQ(ink.top, first.top);
     EXPECT_EQ(ink.right, first.right);
     EXPECT_EQ(ink.bottom, first.bottom);
-    SelectObject(dc, old);
-    DeleteObject(dib);
-    DeleteDC(dc);
   }
+}
+
+// Each component of a glyph's pixel moves from the background toward the text colour by the coverage,
+// rounded to the nearest level: dst + ((src - dst) x coverage +- 127) / 255. White on black in 24 bits
+// gives the coverage itself, which then predicts every other colour pair in every layout.
+TEST(GdiText, GlyphsBlendEachComponentByCoverageRoundedToNearest) {
+  const int w = 90, h = 30;
+  auto draw = [&](HDC dc, COLORREF colour) {
+    SelectedFont f(dc, 22);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    RECT r = {0, 0, w, h};
+    DrawTextW(dc, u"Wavy &g", -1, &r, DT_SINGLELINE | DT_NOPREFIX);
+  };
+  Canvas coverage(w, h, 0);
+  draw(coverage.dc, 0xFFFFFF);
+  int partial = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) partial += GetRValue(coverage.At(x, y)) % 255 != 0;
+  ASSERT_GT(partial, 20) << "the text has grey edges";
+
+  struct Layout {
+    WORD bpp;
+    DWORD compression;
+    DWORD masks[3];
+    int bits[3];  // red, green, blue field widths
+  } layouts[] = {{24, BI_RGB, {}, {8, 8, 8}},
+                 {32, BI_RGB, {}, {8, 8, 8}},
+                 {16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, {5, 6, 5}},
+                 {16, BI_RGB, {}, {5, 5, 5}}};
+  const COLORREF pairs[][2] = {{0x123456, 0xA0B0C0}, {0x0080FF, 0xFF0000}, {0x000000, 0xFFFFFF}};
+  // A component as the layout stores and GDI reads it back.
+  auto keep = [](int v, int bits) {
+    const int q = v >> (8 - bits);
+    return bits == 8 ? v : (q << (8 - bits)) | (q >> (2 * bits - 8));
+  };
+  for (const Layout& k : layouts)
+    for (const auto& pair : pairs) {
+      SCOPED_TRACE(testing::Message()
+                   << k.bpp << " bits, colour " << std::hex << pair[0] << " over " << pair[1]);
+      DibDc section(w, -h, k.bpp, k.compression, k.masks);
+      const HDC dc = section.dc;
+      HBRUSH brush = CreateSolidBrush(pair[1]);
+      RECT all = {0, 0, w, h};
+      FillRect(dc, &all, brush);
+      DeleteObject(brush);
+      const COLORREF background = GetPixel(dc, 0, 0);
+      draw(dc, pair[0]);
+      int bad = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const int c = GetRValue(coverage.At(x, y));
+          const int src[3] = {GetRValue(pair[0]), GetGValue(pair[0]), GetBValue(pair[0])};
+          const int dst[3] = {GetRValue(background), GetGValue(background), GetBValue(background)};
+          int want[3];
+          for (int i = 0; i < 3; ++i) {
+            const int mixed =
+                c == 0 ? dst[i] : dst[i] + ((src[i] - dst[i]) * c + (src[i] > dst[i] ? 127 : -127)) / 255;
+            want[i] = keep(mixed, k.bits[i]);
+          }
+          if (GetPixel(dc, x, y) != RGB(want[0], want[1], want[2]) && ++bad < 4)
+            ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << GetPixel(dc, x, y)
+                          << " != " << RGB(want[0], want[1], want[2]);
+        }
+      EXPECT_EQ(bad, 0);
+    }
 }
 
 TEST(GdiText, OpaqueModeFillsTheLineBox) {
