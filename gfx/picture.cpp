@@ -23,11 +23,11 @@ bool TargetFits(uint64_t width, uint64_t height) {
          width * height <= IMAGING_MAX_PIXELS;
 }
 
-// The box as the user sees the screen now: the native size, its sides exchanged while the view is
+// The box as the user sees the screen now: the native size, its sides exchanged while the screen is
 // turned a quarter.
 void ResolveBox(const GfxDisplay* display, int32_t* box_width, int32_t* box_height) {
   if (*box_width != 0 || *box_height != 0) return;
-  const uint8_t code = display->current_rotation;
+  const int code = GetDisplayOrientation();
   const bool turned = code != GFX_DMDO_0 && code != GFX_DMDO_180;
   *box_width = turned ? display->native_height : display->native_width;
   *box_height = turned ? display->native_width : display->native_height;

@@ -5,8 +5,8 @@
 
 #include "gdi_internal.h"
 #include "platform/device.h"
+#include "screen_internal.h"
 #include "platform/window.h"
-#include "regular_file.h"
 
 namespace gdi {
 
@@ -83,12 +83,7 @@ Bitmap* MakeStock() {
 void ScreenSize(int* width, int* height, int* dpi) {
   *width = GetSystemMetrics(SM_CXSCREEN);
   *height = GetSystemMetrics(SM_CYSCREEN);
-  *dpi = 192;
-  std::FILE* f = OpenRegularStream((DeviceFolder() + "/screen").c_str(), "r");
-  if (!f) return;
-  int w = 0, h = 0, d = 0;
-  if (std::fscanf(f, "%d %d %d", &w, &h, &d) == 3 && d >= 48 && d <= 960) *dpi = d;
-  std::fclose(f);
+  *dpi = ReadScreenSettings().dpi;
 }
 
 // The screen surface at the screen's current size (made again when the size changed).
@@ -208,6 +203,7 @@ Bitmap* TargetOf(Dc* dc) { return dc->memory ? dc->bitmap : Screen(); }
 void Changed(Dc* dc, Notify* notify) {
   Tables& t = T();
   if (dc->memory) return;
+  if (t.screen) screen::SurfaceChanged(t.screen->bits, t.screen->width, t.screen->height);
   notify->listener = t.listener;
   notify->context = t.listener_context;
 }
@@ -421,6 +417,10 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, co
       return nullptr;
   }
   const size_t row = (static_cast<size_t>(width > 0 ? width : 0) * (bits_per_pixel / 8) + 1) & ~size_t{1};
+  if ((ScreenFaults() & kFaultGdiBitmap) && width * height == GetSystemMetrics(SM_CXSCREEN) * GetSystemMetrics(SM_CYSCREEN)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   if (planes != 1 || !AllocateRows(b.get(), width, height, static_cast<int>(bits_per_pixel), row)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;

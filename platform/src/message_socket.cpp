@@ -151,6 +151,12 @@ void Deliver(const WindowDatagram& d) {
     case kDatagramEnable:
       EnableLocalWindow(window, d.wparam != 0);
       break;
+    case kDatagramPen:
+    case kDatagramKey:
+    case kDatagramScreen:
+    case kDatagramScreenshot:
+      HandleScreenDatagram(d.kind, d.wparam, d.lparam);
+      break;
   }
 }
 

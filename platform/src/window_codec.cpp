@@ -171,7 +171,7 @@ bool DecodeWindowDatagram(const void* bytes, size_t size, WindowDatagram* datagr
   WindowDatagram d;
   std::memcpy(&d, bytes, sizeof d);
   if (d.magic != kWindowDatagramMagic || d.reserved != 0 || d.hwnd == 0) return false;
-  if (d.kind < kDatagramPost || d.kind > kDatagramEnable) return false;
+  if (d.kind < kDatagramPost || d.kind > kDatagramScreenshot) return false;
   *datagram = d;
   return true;
 }

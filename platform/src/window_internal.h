@@ -131,6 +131,9 @@ void StartMessageReceiver();
 // Moves a running receiver to the current device folder's socket.
 void RefreshMessageReceiver();
 
+// Screen input, rotation and screenshots asked for by another process (screen_input.cpp).
+void HandleScreenDatagram(uint32_t kind, uint64_t wparam, int64_t lparam);
+
 // Focus and activation (window_focus.cpp): activation or deactivation of a window of this process,
 // delivering WM_ACTIVATE, WM_SETFOCUS and WM_KILLFOCUS where they change.
 void ActivateLocalWindow(HWND window);

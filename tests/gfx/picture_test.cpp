@@ -12,6 +12,7 @@
 #include "gfx/image.h"
 #include "gfx_fixture.h"
 #include "picture_files.h"
+#include "platform/screen.h"
 #include "support/device_fixture.h"
 
 namespace {
@@ -199,6 +200,9 @@ TEST_F(PictureTest, EmptyBoxIsTheScreenAsSeenNow) {
   EXPECT_EQ(image->width, 240);
   EXPECT_EQ(image->height, 120);
   ASSERT_EQ(SetRotation(display.get(), GFX_DMDO_90), 1);
+  ASSERT_EQ(LoadPicture(image.get(), display.get(), Path("p.png").c_str(), FIT_INSIDE, 0, 0, 0), 1);
+  EXPECT_EQ(image->width, 240) << "the screen's orientation counts, not the view's";
+  ASSERT_TRUE(RotateDeviceScreen(DMDO_90));
   ASSERT_EQ(LoadPicture(image.get(), display.get(), Path("p.png").c_str(), FIT_INSIDE, 0, 0, 0), 1);
   EXPECT_EQ(image->width, 320);
   EXPECT_EQ(image->height, 160);

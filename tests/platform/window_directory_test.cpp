@@ -482,7 +482,7 @@ TEST(WindowDirectoryCodec, DatagramsMustBeExactlyOneWellFormedRecord) {
   EXPECT_EQ(static_cast<UINT>(WM_CLOSE), out.message);
   EXPECT_FALSE(DecodeWindowDatagram(&good, sizeof good - 1, &out));
   EXPECT_FALSE(DecodeWindowDatagram(nullptr, sizeof good, &out));
-  for (uint32_t kind : {0u, 6u, 0xFFFFFFFFu}) {
+  for (uint32_t kind : {0u, 10u, 0xFFFFFFFFu}) {
     WindowDatagram d = good;
     d.kind = kind;
     EXPECT_FALSE(DecodeWindowDatagram(&d, sizeof d, &out)) << kind;

@@ -10,6 +10,8 @@
 #include "platform/device.h"
 
 TempDevice::TempDevice() {
+  // Tests see the headless screen unless they ask for a window.
+  setenv("TARVO_HEADLESS", "1", 0);
   char tmpl[] = "/tmp/tarvo-test-XXXXXX";
   const char* made = mkdtemp(tmpl);
   root_ = made ? made : "/tmp/tarvo-test-fallback";

@@ -60,6 +60,10 @@ enum WindowDatagramKind : uint32_t {
   kDatagramActivate = 3,  // wparam is WA_ACTIVE or WA_INACTIVE
   kDatagramMove = 4,      // wparam packs x and y, lparam width and height, 32 bits each
   kDatagramEnable = 5,    // wparam is 1 to enable, 0 to disable
+  kDatagramPen = 6,       // wparam a PenAction, lparam packs x and y, 32 bits each (platform/screen.h)
+  kDatagramKey = 7,       // wparam a virtual key, lparam 1 pressed, 0 released
+  kDatagramScreen = 8,    // the screen turned: wparam the new orientation code
+  kDatagramScreenshot = 9,  // wparam names a request file of the device's "screenshots" folder
 };
 
 constexpr uint32_t kWindowDatagramMagic = 0x54574D31;  // "TWM1"
