@@ -53,6 +53,10 @@ StartProgress StartLoaded = {};
 int InitPlayer() {
   Log(u"%s", kVersionBanner);
   StartLoaded.settingsLoaded = LoadPlayerSettings();
+  // The back-end asked of the display: DisplayMode + 1. A stored mode outside 0..2 is taken as the
+  // default (GDI), so that a damaged value never keeps the player from starting.
+  const uint8_t display_kind =
+      static_cast<uint8_t>((PlayerState.DisplayMode <= 2 ? PlayerState.DisplayMode : 2) + 1);
 
   SetLastError(ERROR_SUCCESS);
   if (InitWMP(MainWindow) < 0) return ReportStartError(u"The media player control could not be started");
@@ -76,7 +80,7 @@ int InitPlayer() {
 
   Log(u"WM%d.%d sysWidth=%d sysHeight=%d A=%d D=%d", static_cast<int>(version.dwMajorVersion),
       static_cast<int>(version.dwMinorVersion), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-      0, PlayerState.DisplayMode + 1);
+      0, display_kind);
 
   // The library root is the stored folder; the folder chooser starts in its parent.
   if (DebugOn) Log(u"<%s>", BrowseFolder);

@@ -178,6 +178,16 @@ TEST_F(PlayerProcessTest, FirstRunWritesTheSettingsAndLaterRunsKeepThem) {
   EXPECT_EQ(KeyDump(), second);  // the deleted value is back with its default
 }
 
+// A stored DisplayMode outside 0..2 asks the display for its default back-end (GDI) and the start goes on.
+TEST_F(PlayerProcessTest, ADisplayModeOutOfRangeTakesTheDefault) {
+  EXPECT_EQ(Close(Start({})), 0);
+  ASSERT_EQ(RunDevice({"reg", "set", "HKCU\\Software\\Brenlo\\Tarvo", "DisplayMode", "binary", "07"}), 0);
+  EXPECT_EQ(Close(Start({})), 0);
+  std::u16string log = ReadLog();
+  EXPECT_NE(log.find(u" A=0 D=3\r\n"), std::u16string::npos);
+  EXPECT_EQ(log.find(u" D=8\r\n"), std::u16string::npos);
+}
+
 TEST_F(PlayerProcessTest, ADamagedRegistryEndsThePlayerCleanlyAndLosesNothing) {
   std::string db = device.folder() + "/" REGISTRY_DATABASE_FILE;
   std::string garbage(8192, '\x5A');
