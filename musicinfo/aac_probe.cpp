@@ -3,12 +3,14 @@
 #include <neaacdec.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "musicinfo/cached_source.h"
+#include "musicinfo/locked_file.h"
 #include "musicinfo/mp4_file.h"
-#include "platform/files.h"
+#include "musicinfo/mp4_stream.h"
 #include "platform/wide_string.h"
 
 namespace {
@@ -26,6 +28,12 @@ const uint32_t kAdtsRates[12] = {96000, 88200, 64000, 48000, 44100, 32000,
 
 enum { HEADER_NONE = 0, HEADER_ADTS = 1, HEADER_ADIF = 2 };
 
+// A file the probe opened itself (when it is given a path rather than a source).
+struct OwnedInput {
+  LockedFile file;
+  CachedSource cache{file};
+};
+
 struct AacState {
   NeAACDecHandle decoder;
   unsigned long decoderRate;
@@ -34,8 +42,9 @@ struct AacState {
   Mp4Reader* mp4;
   int32_t mp4Track;
   Mp4Callbacks callbacks;
-  FILE* mp4File;
-  FILE* aacFile;
+  // The probed input: the caller's source, or the cache of `owned`.
+  ByteSource* source;
+  OwnedInput* owned;
   uint8_t* buffer;
   int32_t bytesInBuffer;
   int32_t bytesConsumed;
@@ -48,8 +57,7 @@ struct AacState {
 void Release(AacState& s) {
   if (s.decoder) NeAACDecClose(s.decoder);
   if (s.mp4) Mp4Close(s.mp4);
-  if (s.mp4File) fclose(s.mp4File);
-  if (s.aacFile) fclose(s.aacFile);
+  delete s.owned;
   free(s.buffer);
   memset(&s, 0, sizeof(s));
 }
@@ -61,13 +69,28 @@ struct AacStateHolder {
 };
 thread_local AacStateHolder g_aac;
 
-FILE* OpenStream(const WCHAR* path) { return _wfopen(path, u"rb"); }
-
 bool CopyPath(AacState& s, const WCHAR* path) {
   if (!path || wcsnlen(path, MAX_PATH) >= MAX_PATH) return false;
   wcscpy(s.path, path);
   return true;
 }
+
+// Opens the file named by path as the state's own input.
+bool OpenOwned(AacState& s, const WCHAR* path) {
+  if (!CopyPath(s, path)) return false;
+  s.owned = new (std::nothrow) OwnedInput;
+  if (!s.owned || !s.owned->file.Open(path)) return false;
+  s.source = &s.owned->cache;
+  return true;
+}
+
+size_t ReadInput(AacState& s, void* buffer, size_t count) {
+  DWORD got = 0;
+  s.source->Read(buffer, static_cast<DWORD>(count), &got);
+  return got;
+}
+
+bool SeekInput(AacState& s, int64_t position) { return s.source->Seek(position, kSeekBegin) == position; }
 
 NeAACDecHandle OpenDecoder() {
   NeAACDecHandle decoder = NeAACDecOpen();
@@ -81,31 +104,23 @@ NeAACDecHandle OpenDecoder() {
   return decoder;
 }
 
-int64_t FileLength(FILE* file) {
-  const off_t here = ftello(file);
-  if (here < 0 || fseeko(file, 0, SEEK_END) != 0) return -1;
-  const off_t length = ftello(file);
-  fseeko(file, here, SEEK_SET);
-  return length;
-}
-
-// Zeroes the buffer and fills it from the file's current position.
+// Zeroes the buffer and fills it from the input's current position.
 void ReadBufferAfresh(AacState& s) {
   memset(s.buffer, 0, kBufferSize + kBufferSlack);
-  const size_t n = fread(s.buffer, 1, kBufferSize, s.aacFile);
+  const size_t n = ReadInput(s, s.buffer, kBufferSize);
   s.bytesInBuffer = static_cast<int32_t>(n);
   s.bytesConsumed = 0;
   s.atEof = n < static_cast<size_t>(kBufferSize);
 }
 
-// Moves the bytes not yet consumed to the buffer's start and tops it up from the file; a buffer that
+// Moves the bytes not yet consumed to the buffer's start and tops it up from the input; a buffer that
 // then begins with a trailing tag holds no audio.
 void FillAacBuffer(AacState& s) {
   if (s.bytesConsumed > 0) {
     memmove(s.buffer, s.buffer + s.bytesConsumed, static_cast<size_t>(s.bytesInBuffer));
     if (!s.atEof) {
       const size_t want = static_cast<size_t>(s.bytesConsumed);
-      const size_t n = fread(s.buffer + s.bytesInBuffer, 1, want, s.aacFile);
+      const size_t n = ReadInput(s, s.buffer + s.bytesInBuffer, want);
       if (n < want) s.atEof = 1;
       s.bytesInBuffer += static_cast<int32_t>(n);
     }
@@ -160,26 +175,26 @@ int32_t SecondsToMs(double seconds) {
   return static_cast<int32_t>(ms);
 }
 
-// Reads the leading ID3v2 header, if any, and positions the file behind the tag. False when fewer
+// Reads the leading ID3v2 header, if any, and positions the input behind the tag. False when fewer
 // than 10 bytes can be read.
 bool SkipId3v2Tag(AacState& s) {
   uint8_t h[10];
-  if (fread(h, 1, 10, s.aacFile) < 10) return false;
+  if (!SeekInput(s, 0) || ReadInput(s, h, 10) < 10) return false;
   s.tagSize = 0;
   if (memcmp(h, "ID3", 3) == 0)
     s.tagSize = (int64_t{h[6]} << 21) + (int64_t{h[7]} << 14) + (int64_t{h[8]} << 7) + h[9] + 10;
-  return fseeko(s.aacFile, s.tagSize, SEEK_SET) == 0;
+  return SeekInput(s, s.tagSize);
 }
 
 // Decides the header type from a freshly read buffer and estimates the duration. The buffer holds
 // the stream's first bytes again afterwards.
 void EstimateLength(AacState& s) {
-  const int64_t length = FileLength(s.aacFile);
+  const int64_t length = s.source->GetSize();
   const uint8_t* b = s.buffer;
   double seconds = 0.0;
   if (IsAdtsSync(b)) {
     seconds = ParseAdts(s, length);
-    fseeko(s.aacFile, s.tagSize, SEEK_SET);
+    SeekInput(s, s.tagSize);
     ReadBufferAfresh(s);
     s.headerType = HEADER_ADTS;
   } else if (memcmp(b, "ADIF", 4) == 0) {
@@ -200,61 +215,15 @@ int Fail(AacState& s) {
   return -1;
 }
 
-}  // namespace
-
-BOOL IsAacFileName(const WCHAR* path) {
-  if (!path) return FALSE;
-  const size_t n = wcslen(path);
-  if (n < 4) return FALSE;
-  const WCHAR* ext = path + n - 4;
-  return _wcsicmp(ext, u".MP4") == 0 || _wcsicmp(ext, u".M4A") == 0 || _wcsicmp(ext, u".AAC") == 0 ||
-         _wcsicmp(ext, u".3GP") == 0;
-}
-
-void ReleaseAacState() { Release(g_aac.state); }
-
-int32_t AacLengthMs() { return g_aac.state.lengthMs; }
-
-uint32_t AacReadCallback(void* file, void* buffer, uint32_t length) {
-  return static_cast<uint32_t>(fread(buffer, 1, length, static_cast<FILE*>(file)));
-}
-
-uint32_t AacSeekCallback(void* file, uint64_t position) {
-  // The whole 64-bit position: cutting it to 32 bits would land inside the wrong atom of a large file.
-  // A position past what the stream can address leaves it at its end, so the next read finds nothing.
-  FILE* stream = static_cast<FILE*>(file);
-  if (position > static_cast<uint64_t>(INT64_MAX)) {
-    fseeko(stream, 0, SEEK_END);
-    return static_cast<uint32_t>(-1);
-  }
-  return static_cast<uint32_t>(fseeko(stream, static_cast<off_t>(position), SEEK_SET));
-}
-
-int32_t Mp4DurationToMs(uint64_t duration, uint32_t time_scale) {
-  if (duration == MP4_NO_DURATION || time_scale == 0) return 0;
-  if (duration > static_cast<uint64_t>(INT64_MAX)) return 0;
-  return SecondsToMs(static_cast<double>(duration) * (1.0 / time_scale));
-}
-
-int OpenMp4Info(const WCHAR* path) {
-  AacState& s = g_aac.state;
-  Release(s);
-  if (!CopyPath(s, path)) return -1;
-  FILE* probe = OpenStream(path);
-  if (!probe) return -1;
-  uint8_t head[8];
-  const size_t n = fread(head, 1, 8, probe);
-  fclose(probe);
-  if (n < 8 || memcmp(head + 4, "ftyp", 4) != 0) return -1;
-
+// The MP4 probe over the state's input. The walk skips the sample tables: the probe needs the tracks'
+// time scales, durations, composition offsets and decoder configurations, and the walk reads the
+// metadata items on the way, so the tags of the file come from the same reader.
+int ProbeMp4(AacState& s) {
+  if (!IsMp4Source(*s.source)) return Fail(s);
   s.decoder = OpenDecoder();
   if (!s.decoder) return Fail(s);
-  s.mp4File = OpenStream(path);
-  if (!s.mp4File) return Fail(s);
-  s.callbacks.read = AacReadCallback;
-  s.callbacks.seek = AacSeekCallback;
-  s.callbacks.user_data = s.mp4File;
-  s.mp4 = Mp4OpenRead(&s.callbacks);
+  s.callbacks = Mp4StreamCallbacks(s.source);
+  s.mp4 = Mp4OpenReadMetaOnly(&s.callbacks);
   if (!s.mp4) return Fail(s);
   s.mp4Track = FindAacTrack(s.mp4);
   if (s.mp4Track < 0) return Fail(s);
@@ -273,72 +242,104 @@ int OpenMp4Info(const WCHAR* path) {
   return 0;
 }
 
-int OpenAacInfo(const WCHAR* path) {
-  AacState& s = g_aac.state;
-  Release(s);
-  if (!CopyPath(s, path)) return -1;
-  s.aacFile = OpenStream(path);
-  if (!s.aacFile) return Fail(s);
+// The raw AAC probe over the state's input.
+int ProbeRaw(AacState& s) {
   if (!SkipId3v2Tag(s)) return Fail(s);
   s.buffer = static_cast<uint8_t*>(malloc(kBufferSize + kBufferSlack));
   if (!s.buffer) return Fail(s);
 
-  // First pass, with a decoder that is thrown away: the stream is AAC when the decoder initialises
-  // on it and its first frame yields samples.
-  NeAACDecHandle judge = OpenDecoder();
-  if (!judge) return Fail(s);
+  // The stream is AAC when the decoder initialises on it and its first frame yields samples.
+  s.decoder = OpenDecoder();
+  if (!s.decoder) return Fail(s);
   ReadBufferAfresh(s);
   FillAacBuffer(s);
-  long consumed = NeAACDecInit(judge, s.buffer, static_cast<unsigned long>(s.bytesInBuffer), &s.decoderRate,
-                               &s.decoderChannels);
-  if (consumed < 0) {
-    NeAACDecClose(judge);
-    return Fail(s);
-  }
+  long consumed = NeAACDecInit(s.decoder, s.buffer, static_cast<unsigned long>(s.bytesInBuffer),
+                               &s.decoderRate, &s.decoderChannels);
+  if (consumed < 0) return Fail(s);
   Consume(s, consumed);
   bool samples = false;
   for (int i = 0; i < kMaxProbeDecodes && !samples; ++i) {
     NeAACDecFrameInfo info;
     memset(&info, 0, sizeof(info));
     FillAacBuffer(s);
-    NeAACDecDecode(judge, &info, s.buffer, static_cast<unsigned long>(s.bytesInBuffer));
+    NeAACDecDecode(s.decoder, &info, s.buffer, static_cast<unsigned long>(s.bytesInBuffer));
     if (info.error != 0) break;
     samples = info.samples > 0;
   }
-  NeAACDecClose(judge);
   if (!samples) return Fail(s);
-  if (fseeko(s.aacFile, s.tagSize, SEEK_SET) != 0) return Fail(s);
 
-  // Second pass: the duration, and a decoder kept until the release.
-  s.decoder = OpenDecoder();
-  if (!s.decoder) return Fail(s);
+  // The duration from the stream's first bytes. That decoder stays open until the release: a second
+  // decoder initialised on the same first bytes would answer the same.
+  if (!SeekInput(s, s.tagSize)) return Fail(s);
   ReadBufferAfresh(s);
   EstimateLength(s);
-  FillAacBuffer(s);
-  consumed = NeAACDecInit(s.decoder, s.buffer, static_cast<unsigned long>(s.bytesInBuffer), &s.decoderRate,
-                          &s.decoderChannels);
-  if (consumed < 0) return Fail(s);
-  Consume(s, consumed);
   return 0;
 }
 
-BOOL ProbeAacFile(const WCHAR* path, uint32_t* length_ms) {
+}  // namespace
+
+BOOL IsAacFileName(const WCHAR* path) {
+  if (!path) return FALSE;
+  const size_t n = wcslen(path);
+  if (n < 4) return FALSE;
+  const WCHAR* ext = path + n - 4;
+  return _wcsicmp(ext, u".MP4") == 0 || _wcsicmp(ext, u".M4A") == 0 || _wcsicmp(ext, u".AAC") == 0 ||
+         _wcsicmp(ext, u".3GP") == 0;
+}
+
+void ReleaseAacState() { Release(g_aac.state); }
+
+int32_t AacLengthMs() { return g_aac.state.lengthMs; }
+
+const Mp4Reader* AacMp4Reader() { return g_aac.state.mp4; }
+
+int32_t Mp4DurationToMs(uint64_t duration, uint32_t time_scale) {
+  if (duration == MP4_NO_DURATION || time_scale == 0) return 0;
+  if (duration > static_cast<uint64_t>(INT64_MAX)) return 0;
+  return SecondsToMs(static_cast<double>(duration) * (1.0 / time_scale));
+}
+
+namespace {
+
+// Runs one probe from a released state, on the caller's source or, without one, on the file path.
+int RunProbe(ByteSource* source, const WCHAR* path, int (*probe)(AacState&)) {
+  AacState& s = g_aac.state;
+  Release(s);
+  const bool ready = source ? CopyPath(s, path) : OpenOwned(s, path);
+  if (source) s.source = source;
+  return ready ? probe(s) : Fail(s);
+}
+
+BOOL Probe(ByteSource* source, const WCHAR* path, uint32_t* length_ms) {
   Release(g_aac.state);
   if (!IsAacFileName(path)) return FALSE;
-  if (OpenMp4Info(path) != 0 && OpenAacInfo(path) != 0) return FALSE;
+  if (RunProbe(source, path, ProbeMp4) != 0 && RunProbe(source, path, ProbeRaw) != 0) return FALSE;
   *length_ms = static_cast<uint32_t>(g_aac.state.lengthMs);
   return TRUE;
 }
 
+}  // namespace
+
+int OpenMp4Info(ByteSource& source, const WCHAR* path) { return RunProbe(&source, path, ProbeMp4); }
+int OpenAacInfo(ByteSource& source, const WCHAR* path) { return RunProbe(&source, path, ProbeRaw); }
+int OpenMp4Info(const WCHAR* path) { return RunProbe(nullptr, path, ProbeMp4); }
+int OpenAacInfo(const WCHAR* path) { return RunProbe(nullptr, path, ProbeRaw); }
+
+BOOL ProbeAacSource(ByteSource& source, const WCHAR* path, uint32_t* length_ms) {
+  return Probe(&source, path, length_ms);
+}
+BOOL ProbeAacFile(const WCHAR* path, uint32_t* length_ms) { return Probe(nullptr, path, length_ms); }
+
 int32_t EstimateRawAacLengthMs(const WCHAR* path) {
   AacState s{};
-  s.aacFile = OpenStream(path);
-  s.buffer = static_cast<uint8_t*>(malloc(kBufferSize + kBufferSlack));
   int32_t result = -1;
-  if (s.aacFile && s.buffer && SkipId3v2Tag(s)) {
-    ReadBufferAfresh(s);
-    EstimateLength(s);
-    result = s.lengthMs;
+  if (OpenOwned(s, path)) {
+    s.buffer = static_cast<uint8_t*>(malloc(kBufferSize + kBufferSlack));
+    if (s.buffer && SkipId3v2Tag(s)) {
+      ReadBufferAfresh(s);
+      EstimateLength(s);
+      result = s.lengthMs;
+    }
   }
   Release(s);
   return result;

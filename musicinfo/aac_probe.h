@@ -10,27 +10,34 @@
 
 #include <cstdint>
 
+#include "musicinfo/byte_source.h"
 #include "platform/types.h"
+
+struct Mp4Reader;
 
 // TRUE when the last four characters are ".mp4", ".m4a", ".aac" or ".3gp" in any case.
 BOOL IsAacFileName(const WCHAR* path);
 
-// Probes the file; on success stores the duration in milliseconds and returns TRUE.
+// Probes the input named path (the name decides whether it is probed); on success stores the
+// duration in milliseconds and returns TRUE. The source stays in use until the release.
+BOOL ProbeAacSource(ByteSource& source, const WCHAR* path, uint32_t* length_ms);
+// The same on a file the probe opens itself (and keeps open until the release).
 BOOL ProbeAacFile(const WCHAR* path, uint32_t* length_ms);
 
 // Frees and closes everything the probe keeps, and zeroes its state.
 void ReleaseAacState();
 
-// The two probes: 0 when the file is accepted (the duration is then AacLengthMs()), -1 when not; a
+// The two probes: 0 when the input is accepted (the duration is then AacLengthMs()), -1 when not; a
 // failure releases the state.
+int OpenMp4Info(ByteSource& source, const WCHAR* path);
+int OpenAacInfo(ByteSource& source, const WCHAR* path);
 int OpenMp4Info(const WCHAR* path);
 int OpenAacInfo(const WCHAR* path);
 // The duration in milliseconds found by the last accepted probe of this thread.
 int32_t AacLengthMs();
-
-// Read and seek over a stdio stream, for the MP4 file reader.
-uint32_t AacReadCallback(void* file, void* buffer, uint32_t length);
-uint32_t AacSeekCallback(void* file, uint64_t position);
+// The MP4 reader of this thread's accepted MP4 file, with the file's tracks and metadata items; null
+// when the last probe accepted no MP4 file.
+const Mp4Reader* AacMp4Reader();
 
 // An MP4 track's duration in milliseconds from its duration in time-scale units; 0 when the file gives
 // no duration, the time scale is 0 or the result does not fit.

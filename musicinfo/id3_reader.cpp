@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "musicinfo/cached_source.h"
+#include "musicinfo/locked_file.h"
 #include "platform/code_pages.h"
 #include "platform/files.h"
 #include "platform/wide_string.h"
@@ -10,34 +12,6 @@
 namespace {
 
 constexpr size_t kV1Bytes = 128;
-
-// A stream file as a byte source.
-class StreamSource : public ByteSource {
- public:
-  explicit StreamSource(FILE* f) : f_(f) {
-    if (fseek(f_, 0, SEEK_END) == 0) {
-      long end = ftell(f_);
-      size_ = end > 0 ? end : 0;
-    }
-    fseek(f_, 0, SEEK_SET);
-  }
-  int64_t Seek(int64_t distance, DWORD method) override {
-    if (fseek(f_, static_cast<long>(distance), method == kSeekCurrent ? SEEK_CUR : SEEK_SET) != 0)
-      return kNoPosition;
-    long pos = ftell(f_);
-    return pos < 0 ? kNoPosition : pos;
-  }
-  BOOL Read(void* buffer, DWORD count, DWORD* read) override {
-    size_t got = fread(buffer, 1, count, f_);
-    if (read) *read = static_cast<DWORD>(got);
-    return got == count || !ferror(f_);
-  }
-  int64_t GetSize() override { return size_; }
-
- private:
-  FILE* f_;
-  int64_t size_ = 0;
-};
 
 bool IsHighSurrogate(WCHAR c) { return c >= 0xD800 && c <= 0xDBFF; }
 
@@ -440,18 +414,11 @@ int ReadId3TagsFrom(ByteSource& source, MusicTags* tags, BYTE fastAlbumPic, bool
   return v2 || v1;
 }
 
-int ReadId3Tags(const WCHAR* path, MusicTags* tags, BYTE fastAlbumPic, const WCHAR* picturePath) {
-  if (!path || !tags) return 0;
-  FILE* f = _wfopen(path, u"rb");
-  if (!f) return 0;
+int ReadId3TagsWithPicture(ByteSource& source, MusicTags* tags, BYTE fastAlbumPic, const WCHAR* picturePath) {
+  if (!tags) return 0;
   bool want_picture = picturePath && picturePath[0];
   Id3Result result;
-  int found;
-  {
-    StreamSource source(f);
-    found = ReadId3TagsFrom(source, tags, fastAlbumPic, want_picture, &result);
-  }
-  fclose(f);
+  int found = ReadId3TagsFrom(source, tags, fastAlbumPic, want_picture, &result);
   // The last picture frame of the tag, in one write; a file that cannot be created gets nothing.
   if (want_picture && result.picture) {
     if (FILE* out = _wfopen(picturePath, u"wb")) {
@@ -461,4 +428,12 @@ int ReadId3Tags(const WCHAR* path, MusicTags* tags, BYTE fastAlbumPic, const WCH
     }
   }
   return found;
+}
+
+int ReadId3Tags(const WCHAR* path, MusicTags* tags, BYTE fastAlbumPic, const WCHAR* picturePath) {
+  if (!path || !tags) return 0;
+  LockedFile file;
+  if (!file.Open(path)) return 0;
+  CachedSource source(file);
+  return ReadId3TagsWithPicture(source, tags, fastAlbumPic, picturePath);
 }

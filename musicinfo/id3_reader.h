@@ -40,6 +40,9 @@ int ParseId3v1Tag(const BYTE* block, size_t size, MusicTags* tags);
 int ReadId3TagsFrom(ByteSource& source, MusicTags* tags, BYTE fastAlbumPic, bool wantPicture,
                     Id3Result* result);
 
+// The same, and when picturePath is not empty and the ID3v2 tag holds a picture frame, the file
+// picturePath receives the picture.
+int ReadId3TagsWithPicture(ByteSource& source, MusicTags* tags, BYTE fastAlbumPic, const WCHAR* picturePath);
 // Reads the tags of a file; when picturePath is not empty and the ID3v2 tag holds a picture frame, the
 // file picturePath receives the picture. 0 when the file cannot be opened or has no tag.
 int ReadId3Tags(const WCHAR* path, MusicTags* tags, BYTE fastAlbumPic, const WCHAR* picturePath);

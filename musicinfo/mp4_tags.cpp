@@ -5,13 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "musicinfo/aac_probe.h"
+#include "musicinfo/cached_source.h"
+#include "musicinfo/locked_file.h"
 #include "musicinfo/mp4_file.h"
-#include "platform/files.h"
+#include "musicinfo/mp4_stream.h"
 
 namespace {
-
-FILE* OpenStream(const WCHAR* path) { return _wfopen(path, u"rb"); }
 
 int32_t ToInt32(const char* text) {
   const long v = strtol(text, nullptr, 10);
@@ -84,30 +83,19 @@ int ReadMp4Tags(const Mp4Reader* reader, MusicTags* tags) {
   return 1;
 }
 
-int ReadMp4TagsFile(const WCHAR* path, MusicTags* tags) {
-  FILE* file = OpenStream(path);
-  if (!file) return 0;
-  Mp4Callbacks callbacks = {};
-  callbacks.read = AacReadCallback;
-  callbacks.seek = AacSeekCallback;
-  callbacks.user_data = file;
+int ReadMp4TagsFrom(ByteSource& source, MusicTags* tags) {
+  if (!IsMp4Source(source)) return 0;
+  Mp4Callbacks callbacks = Mp4StreamCallbacks(&source);
   Mp4Reader* reader = Mp4OpenReadMetaOnly(&callbacks);
-  if (!reader) {
-    fclose(file);
-    return 0;
-  }
+  if (!reader) return 0;
   const int result = ReadMp4Tags(reader, tags);
   Mp4Close(reader);
-  fclose(file);
   return result;
 }
 
 int ReadMp4TagsIfMp4(const WCHAR* path, MusicTags* tags) {
-  FILE* file = OpenStream(path);
-  if (!file) return 0;
-  uint8_t head[8];
-  const size_t n = fread(head, 1, 8, file);
-  fclose(file);
-  if (n < 8 || memcmp(head + 4, "ftyp", 4) != 0) return 0;
-  return ReadMp4TagsFile(path, tags);
+  LockedFile file;
+  if (!file.Open(path)) return 0;
+  CachedSource source(file);
+  return ReadMp4TagsFrom(source, tags);
 }

@@ -3,15 +3,16 @@
 // the sample tables of a long file are not loaded; no picture is taken from MP4 files.
 #pragma once
 
+#include "musicinfo/byte_source.h"
 #include "musicinfo/music_tags.h"
 #include "platform/types.h"
 
 struct Mp4Reader;
 
-// Reads the MP4 metadata when bytes 4-7 of the file are "ftyp"; 1 when read, else 0.
+// Reads the MP4 metadata when the input is an MP4 file (bytes 4-7 "ftyp"); 1 when read, else 0 (also
+// when the file cannot be opened or the reader cannot be made).
+int ReadMp4TagsFrom(ByteSource& source, MusicTags* tags);
 int ReadMp4TagsIfMp4(const WCHAR* path, MusicTags* tags);
-// Reads the metadata of an MP4 file; 1 when read, 0 when the file or the reader does not open.
-int ReadMp4TagsFile(const WCHAR* path, MusicTags* tags);
 // Zeroes the record and fills it from the reader's items; always 1.
 int ReadMp4Tags(const Mp4Reader* reader, MusicTags* tags);
 

@@ -5,6 +5,7 @@
 
 #include "musicinfo/aac_probe.h"
 #include "musicinfo/id3_reader.h"
+#include "musicinfo/mp4_stream.h"
 #include "musicinfo/mp4_tags.h"
 #include "musicinfo/mpeg_probe.h"
 #include "musicinfo/wave_probe.h"
@@ -24,6 +25,7 @@ MusicInfo::MusicInfo()
       acmStream(nullptr),
       dataOffset(0),
       dataSize(0),
+      input_(file),
       owner_(std::thread::id()) {}
 
 MusicInfo::~MusicInfo() { Close(); }
@@ -56,6 +58,7 @@ void MusicInfo::FreeAcm() {
 
 void MusicInfo::Reset() {
   file.Close();
+  input_.Reset();
   FreeAcm();
   ReleaseAacState();
   version = layer = channels = sampleRate = kbps = frameBytes = samplesPerFrame = 0;
@@ -69,9 +72,13 @@ BOOL MusicInfo::Open(const WCHAR* new_path) {
   Reset();
   // A path that does not fit the buffer is refused, never cut.
   if (!new_path || wcsnlen(new_path, MAX_PATH) >= MAX_PATH) return FALSE;
-  if (OpenMpeg(new_path)) return TRUE;
-  if (OpenWave(new_path)) return TRUE;
-  if (OpenAac(new_path)) return TRUE;
+  // The one open of the sequence; the path is kept whenever the file opened, so GetTags works on a
+  // file that no probe accepts.
+  if (!file.Open(new_path)) return FALSE;
+  StringCchCopyW(path, MAX_PATH, new_path);
+  if (OpenMpeg()) return TRUE;
+  if (OpenWave()) return TRUE;
+  if (OpenAac()) return TRUE;
   return FALSE;
 }
 
@@ -99,30 +106,38 @@ int MusicInfo::GetTags(MusicTags* tags, BYTE fastAlbumPic, const WCHAR* pictureP
   bool held = HoldsSequence();
   if (!held) BeginSequence();
   int result = 0;
-  if (path[0]) {
-    if (type == MUSIC_TYPE_AAC) result = ReadMp4TagsIfMp4(path, tags);
-    if (!result) result = ReadId3Tags(path, tags, fastAlbumPic, picturePath);
+  if (path[0] && file.IsOpen()) {
+    DWORD head_bytes = 0;
+    const BYTE* head = input_.Head(&head_bytes);
+    if (type == MUSIC_TYPE_AAC && head && IsMp4Head(head, head_bytes)) {
+      // The probe's reader already holds the items; without it the metadata is walked afresh.
+      if (const Mp4Reader* reader = AacMp4Reader())
+        result = ReadMp4Tags(reader, tags);
+      else
+        result = ReadMp4TagsFrom(input_, tags);
+    }
+    if (!result) result = ReadId3TagsWithPicture(input_, tags, fastAlbumPic, picturePath);
   }
   if (!held) EndSequence();
   return result;
 }
 
-BOOL MusicInfo::OpenMpeg(const WCHAR* new_path) {
-  if (!IsMpegAudioFile(new_path)) return FALSE;
-  if (!file.Open(new_path)) return FALSE;
-  StringCchCopyW(path, MAX_PATH, new_path);
+BOOL MusicInfo::OpenMpeg() {
+  // The content sniff looks at the first 4096 bytes.
+  DWORD head_bytes = 0;
+  const BYTE* head = input_.Head(&head_bytes);
+  if (!head || !IsMpegAudioData(head, head_bytes < 4096 ? head_bytes : 4096)) return FALSE;
   if (ParseMpeg()) {
     type = MUSIC_TYPE_MPEG;
     return TRUE;
   }
-  file.Close();
   return FALSE;
 }
 
 BOOL MusicInfo::ParseMpeg() {
   version = layer = channels = sampleRate = kbps = frameBytes = samplesPerFrame = 0;
   MpegStreamInfo info;
-  if (!ParseMpegStream(file, &info)) return FALSE;
+  if (!ParseMpegStream(input_, &info)) return FALSE;
   version = info.header.version;
   layer = info.header.layer;
   channels = info.header.channels;
@@ -134,9 +149,7 @@ BOOL MusicInfo::ParseMpeg() {
   return TRUE;
 }
 
-BOOL MusicInfo::OpenWave(const WCHAR* new_path) {
-  if (!file.Open(new_path)) return FALSE;
-  StringCchCopyW(path, MAX_PATH, new_path);
+BOOL MusicInfo::OpenWave() {
   if (ParseWave()) {
     type = MUSIC_TYPE_WAVE;
     return TRUE;
@@ -147,10 +160,7 @@ BOOL MusicInfo::OpenWave(const WCHAR* new_path) {
 
 BOOL MusicInfo::ParseWave() {
   WaveStreamInfo info{};
-  if (!ParseWaveStream(file, &info)) {
-    file.Close();
-    return FALSE;
-  }
+  if (!ParseWaveStream(input_, &info)) return FALSE;
   version = layer = frameBytes = samplesPerFrame = 0;
   channels = info.channels;
   sampleRate = info.sampleRate;
@@ -164,9 +174,9 @@ BOOL MusicInfo::ParseWave() {
   return TRUE;
 }
 
-BOOL MusicInfo::OpenAac(const WCHAR* new_path) {
+BOOL MusicInfo::OpenAac() {
   uint32_t length_ms = 0;
-  if (!ProbeAacFile(new_path, &length_ms)) return FALSE;
+  if (!ProbeAacSource(input_, path, &length_ms)) return FALSE;
   version = layer = channels = sampleRate = kbps = frameBytes = samplesPerFrame = 0;
   length = length_ms;
   type = MUSIC_TYPE_AAC;

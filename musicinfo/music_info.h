@@ -2,6 +2,11 @@
 // probes in that order, reports its duration in whole seconds and fills a tag record from MP4 metadata
 // or from ID3v2 and ID3v1 tags, writing an embedded picture to a file on request.
 //
+// Open opens the file once and keeps it until Close: the probes and GetTags all read through one
+// cache over that handle, so a sequence costs one open and a few block reads (the file's head, the
+// places a probe looks at, its tail). The MP4 probe's reader holds the metadata items too, so the
+// tags of an MP4 file cost no second walk.
+//
 // One object is shared by the main thread and the two cover threads. Each user runs the sequence
 // Open -> GetDuration/GetTags -> Close, and the object serialises whole sequences: Open takes the
 // object's sequence lock for the calling thread (unless it holds it already) and Close gives it back,
@@ -17,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "musicinfo/cached_source.h"
 #include "musicinfo/locked_file.h"
 #include "musicinfo/music_tags.h"
 #include "platform/acm.h"
@@ -46,14 +52,14 @@ class MusicInfo {
   // (empty or null: no picture).
   int GetTags(MusicTags* tags, BYTE fastAlbumPic, const WCHAR* picturePath);
 
-  // The steps of Open.
+  // The steps of Open, on the file that Open opened.
   void Reset();
-  BOOL OpenMpeg(const WCHAR* path);
+  BOOL OpenMpeg();
   BOOL ParseMpeg();
-  BOOL OpenWave(const WCHAR* path);
+  BOOL OpenWave();
   BOOL ParseWave();
   void FreeAcm();
-  BOOL OpenAac(const WCHAR* path);
+  BOOL OpenAac();
 
   LockedFile file;
   WCHAR path[MAX_PATH];
@@ -81,6 +87,8 @@ class MusicInfo {
   void EndSequence();
   bool HoldsSequence() const;
 
+  // The cache over `file` that every probe and tag reader reads through.
+  CachedSource input_;
   std::mutex sequence_;
   std::atomic<std::thread::id> owner_;
 };

@@ -275,3 +275,32 @@ TEST_F(MusicInfoTest, ConstantBitRateCountsFromTheFirstFrame) {
   EXPECT_NEAR(static_cast<double>(info.length) / info.sampleRate, 2.0375, 0.05);
   info.Close();
 }
+
+TEST_F(MusicInfoTest, OneOpenPerSequence) {
+  // The file is removed between Open and GetTags: duration and tags still come, because the sequence
+  // reads everything through the handle that Open opened.
+  struct Case {
+    std::string fixture;
+    DWORD seconds;
+    std::string title;
+  } cases[] = {
+      {"cbr_cover.mp3", 2, "Covered"},
+      {"v1_only.mp3", 1, "Old Style"},
+      {"pcm16.wav", 1, ""},
+      {"mp4/tagged.m4a", 4, "Café Song"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string name = "gone" + std::filesystem::path(c.fixture).extension().string();
+    WriteWholeFile(Scratch(name), ReadWholeFile(kFixtures + c.fixture));
+    std::u16string path = ScratchPath(name), picture = ScratchPath("gone.jpg");
+    ASSERT_TRUE(info.Open(path.c_str()));
+    std::filesystem::remove(Scratch(name));
+    EXPECT_EQ(info.GetDuration(), c.seconds);
+    MusicTags tags{};
+    EXPECT_EQ(info.GetTags(&tags, 0, picture.c_str()), c.title.empty() ? 0 : 1);
+    EXPECT_EQ(Utf8(tags.title), c.title);
+    info.Close();
+  }
+  EXPECT_EQ(ReadWholeFile(Scratch("gone.jpg")), ReadWholeFile(kFixtures + "cover.jpg"));
+}
