@@ -648,17 +648,3 @@ int PresentScreen(GfxDisplay* display) {
   }
   return 0;
 }
-
-// not built yet: opens the raw frame buffer, DirectDraw or GDI back-end by the kind and the device-model
-// table, with its back buffer.
-int OpenDisplay(GfxDisplay*, HWND, BYTE*) { return 1; }
-// not built yet: releases the hardware keys and the DirectDraw objects.
-int ShutdownDisplay(GfxDisplay*) { return 1; }
-// not built yet: releases the hardware keys and sets suspended.
-int SuspendDisplay(GfxDisplay*) { return 1; }
-// not built yet: grabs the hardware keys, restores lost surfaces and clears suspended.
-int ResumeDisplay(GfxDisplay*) { return 1; }
-// not built yet: re-creates the back-end's bitmap and sets the logical view for the new orientation.
-int HandleOrientationChange(GfxDisplay*, int) { return 1; }
-// not built yet: the screen's orientation code from ChangeDisplaySettingsEx with CDS_TEST.
-int GetDisplayOrientation() { return 0; }

@@ -157,15 +157,3 @@ inline uint16_t* LogicalPixel(const GfxDisplay* display, int32_t x, int32_t y) {
                                      static_cast<intptr_t>(y) * display->logical_y_step);
 }
 
-// The display of a program window: the back-end of the requested kind (in/out: receives the kind
-// opened), its back buffer and origins. 1 on success.
-int OpenDisplay(GfxDisplay* display, HWND window, BYTE* kind);
-// Releases the hardware keys and the back-end's device objects before exit. 1.
-int ShutdownDisplay(GfxDisplay* display);
-// Drawing suspended (focus lost, minimised) and resumed. 1.
-int SuspendDisplay(GfxDisplay* display);
-int ResumeDisplay(GfxDisplay* display);
-// The screen was rotated to the orientation code: the back-end and the logical view follow.
-int HandleOrientationChange(GfxDisplay* display, int orientation);
-// The screen's orientation code now.
-int GetDisplayOrientation();
