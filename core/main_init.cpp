@@ -1,17 +1,30 @@
 // Main initialisation of the player.
+#include <algorithm>
+
 #include "core/debug_log.h"
+#include "core/globals.h"
 #include "core/library_cache.h"
 #include "core/main_window.h"
 #include "core/media_host.h"
 #include "core/player_module.h"
 #include "core/player_settings.h"
 #include "core/player_state.h"
+#include "core/seams.h"
 #include "musicinfo/music_info.h"
+#include "phone/call_handling.h"
+#include "phone/gsensor.h"
+#include "phone/phone_status.h"
+#include "phone/power.h"
+#include "phone/remote_windows.h"
+#include "phone/state_notifications.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "platform/power.h"
+#include "platform/registry.h"
 #include "platform/system.h"
 #include "platform/wide_string.h"
 #include "platform/window.h"
+#include "screens/seams.h"
 
 namespace {
 
@@ -50,13 +63,79 @@ void FindDataFolder() {
 
 StartProgress StartLoaded = {};
 
+int32_t IdleResetIntervalFor(DWORD battery_timeout, DWORD ac_timeout) {
+  // A time-out of 0 or a missing one counts as 999 s; the interval is computed wide, so the registry's
+  // values cannot overflow it.
+  const uint64_t battery = battery_timeout ? battery_timeout : 999;
+  const uint64_t ac = ac_timeout ? ac_timeout : 999;
+  const uint64_t interval = std::min(battery, ac) * 1000 - 500;
+  return static_cast<int32_t>(std::min<uint64_t>(interval, INT32_MAX));
+}
+
+namespace {
+
+HFONT MakeFont(int32_t height, int32_t weight) {
+  LOGFONTW font = {};
+  font.lfHeight = height;
+  font.lfWeight = weight;
+  StringCchCopyW(font.lfFaceName, LF_FACESIZE, u"Tahoma");
+  return CreateFontIndirectW(&font);
+}
+
+// The layout values from the screen's size (s = HiResShift).
+void ComputeLayout(int32_t w, int32_t h, int32_t cover_row_height) {
+  const int32_t s = HiResShift;
+  Layout.screenWidth = w;
+  Layout.screenHeight = h;
+  Layout.coverRowHeight = cover_row_height;
+  Layout.smallTextHeight = 13 << s;
+  Layout.titleFontHeight = 14 << s;
+  Layout.leftOffset = -GetSystemMetrics(SM_CXSCREEN);
+  Layout.headerHeight = 15 << s;
+  if (w == h) PlayerState.FullScreenAlbum = 0;
+  Layout.coverSize = std::min(std::max(w, h) - (110 << s), std::min(w, h));
+  if (w == h) Layout.coverSize += 80 << s;
+  Layout.barHeight = 33 << s;
+  if (PlayerState.FullScreenAlbum)
+    Layout.coverSize = std::max(std::min(w, h),
+                                h - 3 * ((13 << s) + (2 << s)) - cover_row_height - Metrics.softKeyBarHeight);
+  Layout.textRight = w - w / 3;
+  Layout.textLeft = w / 3;
+  Layout.textTop = h / 3;
+  Layout.textBottom = h - h / 3;
+  Layout.textLineY = Layout.coverSize - (78 << s);
+  Layout.textLineMiddleY = Layout.textLineY + (20 << s);
+  Layout.listRowsMinusOne = Metrics.listRowHeight ? std::max(w, h) / Metrics.listRowHeight - 1 : 0;
+}
+
+DWORD SuspendTimeout(const WCHAR* name) {
+  DWORD value = 0;
+  if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Power\\Timeouts",
+                              name, &value)))
+    value = 0;
+  return value;
+}
+
+}  // namespace
+
 int InitPlayer() {
+  // A screen that starts rotated is turned upright first.
+  ScreenOrientation = static_cast<BYTE>(GetDisplayOrientation());
+  if (ScreenOrientation != 0) {
+    SetLastError(ERROR_SUCCESS);
+    if (!RotateScreenTo0()) return ReportStartError(u"The screen could not be turned upright");
+    ScreenOrientation = 0;
+    NewScreenOrientation = 0;
+  }
+
   Log(u"%s", kVersionBanner);
   StartLoaded.settingsLoaded = LoadPlayerSettings();
   // The back-end asked of the display: DisplayMode + 1. A stored mode outside 0..2 is taken as the
   // default (GDI), so that a damaged value never keeps the player from starting.
-  const uint8_t display_kind =
-      static_cast<uint8_t>((PlayerState.DisplayMode <= 2 ? PlayerState.DisplayMode : 2) + 1);
+  uint8_t display_kind = static_cast<uint8_t>((PlayerState.DisplayMode <= 2 ? PlayerState.DisplayMode : 2) + 1);
+  const int32_t cover_row_height =
+      PlayerState.AlbumLayout == 1 ? Metrics.bottomCoverRowHeight : 60 << HiResShift;
+  GSensorPresent = GSensorPresenceTest();
 
   SetLastError(ERROR_SUCCESS);
   if (InitWMP(MainWindow) < 0) return ReportStartError(u"The media player control could not be started");
@@ -68,6 +147,11 @@ int InitPlayer() {
   GetVersionExW(&version);
   OsMinorVersion = static_cast<int32_t>(version.dwMinorVersion);
 
+  const int requested_kind = display_kind;
+  SetLastError(ERROR_SUCCESS);
+  if (OpenDisplay(&Display, MainWindow, &display_kind) != 1)
+    return ReportStartError(u"The display could not be opened");
+
   if (IWMPSettings* settings = TarvoModule.host.playerSettings) {
     settings->put_volume(MusicVolume);
     settings->put_autoStart(VARIANT_FALSE);
@@ -78,9 +162,14 @@ int InitPlayer() {
   MediaInfo = CreateMusicInfo();
   if (!MediaInfo) return ReportStartError(u"The media-info reader could not be made");
 
+  const int32_t w = Display.logical_width ? Display.logical_width : GetSystemMetrics(SM_CXSCREEN);
+  const int32_t h = Display.logical_height ? Display.logical_height : GetSystemMetrics(SM_CYSCREEN);
   Log(u"WM%d.%d sysWidth=%d sysHeight=%d A=%d D=%d", static_cast<int>(version.dwMajorVersion),
-      static_cast<int>(version.dwMinorVersion), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-      0, display_kind);
+      static_cast<int>(version.dwMinorVersion), w, h, 0, requested_kind);
+  ComputeLayout(w, h, cover_row_height);
+  SongInfoFont = MakeFont(14 << HiResShift, 500);
+  TitleFont = MakeFont(16 << HiResShift, 600);
+  SmallFont = MakeFont(13 << HiResShift, 400);
 
   // The library root is the stored folder; the folder chooser starts in its parent.
   if (DebugOn) Log(u"<%s>", BrowseFolder);
@@ -94,11 +183,39 @@ int InitPlayer() {
   StartLoaded.libraryRootSet = StartLoaded.settingsLoaded;
 
   FindDataFolder();
+  if (!LoadSkin()) return 0;  // the skin has shown its own message
+  LoadLanguageTexts();
+  LayoutScreens();
+  UpdateClock();
+  ReadBatteryStatus();
+  UpdateOperatorText();
+  if (DebugOn) Log(u"<%s>", BrowseFolder);
+
   ReadLibraryCaches();
   StartLoaded.libraryLoaded = true;
   if (LastMusicPath[0]) NowPlayingAlpha = 32;
+  PrepareAlbumList();
+  LoadOnTheGoList();
+
+  LcdPowerSupported = QueryLcdPowerSupport();
+  if (PowerTweak) {
+    SetSystemPowerState(nullptr, POWER_STATE_ON, 0);
+    PowerPolicyNotify(PPN_UNATTENDEDMODE, TRUE);
+  }
+  IdleResetInterval =
+      IdleResetIntervalFor(SuspendTimeout(u"BattSuspendTimeout"), SuspendTimeout(u"ACSuspendTimeout"));
+  if (DebugOn) Log(u"suspendTimout %d", IdleResetInterval.load());
+
+  StartCallMonitoring(u"Tarvo");
+  ReadPhoneStatusIcons();
+  if (DebugOn) Log(u"BT=%d BTHd=%d", PhoneStatus.iconSlots[1], PhoneStatus.iconSlots[3]);
+  StartRemoteControl();
 
   HWND lock_screen = FindWindowW(LOCK_SCREEN_WINDOW, LOCK_SCREEN_WINDOW);
-  if (lock_screen) PostMessageW(lock_screen, LOCK_SCREEN_REGISTER, reinterpret_cast<WPARAM>(MainWindow), 0);
+  if (lock_screen)
+    PostMessageW(lock_screen, LOCK_SCREEN_REGISTER, reinterpret_cast<WPARAM>(MainWindow), 0);
+  else
+    RegisterStateNotifications();
+  PrepareFirstPaint();
   return 1;
 }

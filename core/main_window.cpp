@@ -49,6 +49,7 @@ void StartThreads(HWND window) {
     if (opened) {
       ReadTilt(&ShakeBaselineX, &ShakeBaselineY);
       ShakeStartEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+      ShakeQuitEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
       if (ShakeStartEvent) {
         ShakeStop = 0;
         ShakeThreadHandle = CreateThread(nullptr, 0, ShakeThread, nullptr, 0, nullptr);

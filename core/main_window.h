@@ -22,6 +22,10 @@ struct StartProgress {
 };
 extern StartProgress StartLoaded;
 
+// The keep-awake interval from the two suspend time-outs in seconds (0 counts as 999): the smaller
+// times 1000 minus 500 ms, at most INT32_MAX.
+int32_t IdleResetIntervalFor(DWORD battery_timeout, DWORD ac_timeout);
+
 // Saves the state and hands everything back (WM_CLOSE, WM_DESTROY); runs once.
 void ShutdownPlayer();
 

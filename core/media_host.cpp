@@ -131,22 +131,34 @@ int InitWMP(HWND parent) {
   return result;
 }
 
-void CloseWMP() {
+void DisconnectEventSink() {
   PlayerHost& host = TarvoModule.host;
-  if (auto* point = static_cast<IConnectionPoint*>(host.connectionPoint)) {
+  if (IConnectionPoint* point = host.connectionPoint) {
     if (host.adviseCookie) point->Unadvise(host.adviseCookie);
     point->Release();
   }
   host.connectionPoint = nullptr;
   host.adviseCookie = 0;
-  if (auto* settings = static_cast<IWMPSettings*>(host.playerSettings)) settings->Release();
+}
+
+void CloseControl() {
+  PlayerHost& host = TarvoModule.host;
+  // The transport controls are the control's too: released with it, while COM still runs.
+  if (WmpControls) WmpControls->Release();
+  WmpControls = nullptr;
+  if (IWMPSettings* settings = host.playerSettings) settings->Release();
   host.playerSettings = nullptr;
-  if (auto* player = static_cast<IWMPPlayer*>(host.player)) {
+  if (IWMPPlayer* player = host.player) {
     player->close();
     player->Release();
   }
   host.player = nullptr;
-  host.controlHostWindow = nullptr;
+}
+
+void CloseWMP() {
+  DisconnectEventSink();
+  CloseControl();
+  TarvoModule.host.controlHostWindow = nullptr;
 }
 
 HRESULT CWMPEventSink::QueryInterface(REFIID iid, void** object) {

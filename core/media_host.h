@@ -13,8 +13,12 @@
 // TarvoModule.host and connects a new event sink. 0 on success, -1 on failure.
 int InitWMP(HWND parent);
 
-// Disconnects the event sink, closes the control and releases the interfaces kept in TarvoModule.host
-// (each only when set), then forgets them and the host window. Safe to call twice.
+// Disconnects the event sink (Unadvise, the connection point released); closes the control and releases
+// its transport controls, settings and player. Each interface is released once, only when set, and
+// forgotten, so a second call (or the module's clean-up at exit) finds nothing to release.
+void DisconnectEventSink();
+void CloseControl();
+// Both, then the host window is forgotten.
 void CloseWMP();
 
 // The control's media library files go to ".bak" names before the control starts, and back at exit.

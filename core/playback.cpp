@@ -37,6 +37,7 @@ BYTE SeekBackward = 0;
 DWORD LastPressTick = 0;
 DWORD PlayWaveVolume = 0;
 DWORD PlaySoundType = 0;
+BYTE PlayVolumeRecorded = 0;
 
 namespace {
 
@@ -83,6 +84,7 @@ int PlayFile(const WCHAR* path, int32_t start, BYTE paused) {
     waveOutGetVolume(nullptr, &PlayWaveVolume);
     SNDFILEINFO sound = {};
     if (SUCCEEDED(SndGetSound(SND_EVENT_ALL, &sound))) PlaySoundType = static_cast<DWORD>(sound.sstType);
+    PlayVolumeRecorded = 1;
   }
 
   if (NowPlayingAlpha != 32) {

@@ -17,6 +17,7 @@ extern DWORD LastPressTick;     // tick of the last seek press (the repeat timin
 // The system's wave volume and sound type while the player played (saved at shutdown).
 extern DWORD PlayWaveVolume;
 extern DWORD PlaySoundType;
+extern BYTE PlayVolumeRecorded;  // a file was started since "SaveLastSystemVolume" was read
 
 // Hands the file to the control and starts it at `start` seconds (paused when `paused` is set; the
 // caller has put the start into PendingSeekSeconds): 1 when the control took it, -1 when it refused,

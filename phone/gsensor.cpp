@@ -2,6 +2,7 @@
 #include "phone/gsensor.h"
 
 HANDLE ShakeStartEvent = nullptr;
+HANDLE ShakeQuitEvent = nullptr;
 HANDLE ShakeThreadHandle = nullptr;
 std::atomic<BYTE> ShakeStop{0};
 int16_t ShakeBaselineX = 0;
@@ -22,8 +23,8 @@ void ReadTilt(int16_t* x_angle, int16_t* y_angle) {
   *x_angle = 0;
   *y_angle = 0;
 }
-// not built yet: waits for the start event, then polls the tilt every 100 ms and posts the shake
-// action's command until the stop flag is set.
+// not built yet: waits for the start event (or the quit event), then polls the tilt every 100 ms and posts
+// the shake action's command until the stop flag or the quit event is set.
 DWORD ShakeThread(void*) { return 0; }
 // not built yet: rotates the display back to orientation 0.
 int RotateScreenTo0() { return 1; }

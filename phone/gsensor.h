@@ -5,8 +5,10 @@
 
 #include "platform/types.h"
 
-// The shake thread's start event, its handle and its stop flag (made by the main window's creation).
+// The shake thread's start event, its quit event (manual reset: set once at shutdown, the thread ends
+// whichever event it waits on), its handle and its stop flag (made by the main window's creation).
 extern HANDLE ShakeStartEvent;
+extern HANDLE ShakeQuitEvent;
 extern HANDLE ShakeThreadHandle;
 extern std::atomic<BYTE> ShakeStop;
 

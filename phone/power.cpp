@@ -48,6 +48,9 @@ void SetPlayStatus(DWORD status) {
     PowerUpWav();
 }
 
+// not built yet: asks the screen DC's driver for the SETPOWERMANAGEMENT escape (6147).
+BYTE QueryLcdPowerSupport() { return 0; }
+
 // not built yet: switches the panel off (LcdIsOff := 1, timer 1029 killed) or on (LcdIsOff := 0,
 // LcdOnTick := now, timer 1029 := 60 ms) through ExtEscape SETPOWERMANAGEMENT when the driver has it.
 void SetLcdPower(BYTE) {}

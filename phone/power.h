@@ -12,6 +12,10 @@ extern BYTE LcdIsOff;
 // Tick of the last switch-on, 0 before any.
 extern DWORD LcdOnTick;
 
+// Whether the display driver can switch the panel off (ExtEscape QUERYESCSUPPORT with
+// SETPOWERMANAGEMENT).
+BYTE QueryLcdPowerSupport();
+
 // Takes the full-power requirement on "WAV1:" when none is held and the device answers.
 void PowerUpWav();
 // Releases the requirement on "WAV1:" when one is held (logs "Restore WAV %d" with the handle).

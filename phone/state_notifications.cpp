@@ -16,5 +16,7 @@ void UpdateOperatorText() {}
 void UpdateRingMode() {}
 // not built yet: the battery percentage and state.
 void UpdateBattery(int, int) {}
+// not built yet: GetSystemPowerStatusEx, then UpdateBattery with its percentage and AC line status.
+void ReadBatteryStatus() {}
 // not built yet: the status icon slots from the phone's state values.
 void ReadPhoneStatusIcons() {}

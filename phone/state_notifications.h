@@ -14,5 +14,7 @@ void UpdateOperatorText();
 void UpdateRingMode();
 // The battery display from the percentage (capped at 100) and the AC line status.
 void UpdateBattery(int percent, int ac_line_status);
+// The battery display from the system's power status (GetSystemPowerStatusEx).
+void ReadBatteryStatus();
 // Reads the phone's status icons (Bluetooth, Wi-Fi, headsets, data).
 void ReadPhoneStatusIcons();

@@ -194,3 +194,23 @@ TEST_F(PlayerTest, PlayWithNothingLoadedAndNoLibraryRecordsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IdleResetInterval, TimeoutsGiveTheSmallerMinusHalfASecond) {
+  struct Case {
+    DWORD battery, ac;
+    int32_t interval;
+  } cases[] = {
+      {60, 300, 59500},
+      {0, 0, 998500},
+      {0, 30, 29500},
+      {1, 0, 500},
+      {0xFFFFFFFF, 0xFFFFFFFF, INT32_MAX},
+      {3000000, 0xFFFFFFFF, INT32_MAX},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.interval, IdleResetIntervalFor(c.battery, c.ac)) << c.battery << " " << c.ac;
+}
+
+}  // namespace

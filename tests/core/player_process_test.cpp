@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -165,7 +166,10 @@ TEST_F(PlayerProcessTest, FirstRunWritesTheSettingsAndLaterRunsKeepThem) {
   EXPECT_EQ(Close(Start({}, err)), 0);
   EXPECT_NE(ReadWholeFile(err).find("DISCLAIMER"), std::string::npos);  // the notices, headless
   auto first = KeyDump();
-  EXPECT_EQ(first.size(), 27u);
+  // The 27 values of the full set, and "LastPlayIdentity" that the shutdown saves with the last song.
+  EXPECT_EQ(first.size(), 28u);
+  EXPECT_TRUE(
+      std::any_of(first.begin(), first.end(), [](const auto& v) { return v.first == "LastPlayIdentity"; }));
 
   EXPECT_EQ(Close(Start({})), 0);
   auto second = KeyDump();
