@@ -5,6 +5,7 @@
 
 #include "musicinfo/cached_source.h"
 #include "musicinfo/locked_file.h"
+#include "platform/byte_cursor.h"
 #include "platform/code_pages.h"
 #include "platform/files.h"
 #include "platform/wide_string.h"
@@ -53,14 +54,6 @@ void Utf16ToWide(const BYTE* src, size_t n, bool big_endian, WCHAR* dst, size_t 
   dst[i] = 0;
 }
 
-uint32_t Syncsafe32(const BYTE* p) {
-  return (static_cast<uint32_t>(p[0] & 0x7F) << 21) | ((p[1] & 0x7F) << 14) | ((p[2] & 0x7F) << 7) |
-         (p[3] & 0x7F);
-}
-uint32_t Big32(const BYTE* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (p[2] << 8) | p[3];
-}
-
 // Appends n bytes to out with ID3 unsynchronisation undone: every 0x00 directly behind a 0xFF is left out.
 void Resynchronise(const BYTE* src, size_t n, std::vector<BYTE>* out) {
   out->reserve(out->size() + n);
@@ -70,27 +63,57 @@ void Resynchronise(const BYTE* src, size_t n, std::vector<BYTE>* out) {
 
 // Whether a frame walk that goes on at `at` finds another frame (a name of capitals and digits), the
 // padding behind the frames (a zero byte), or exactly the end of the frames.
-bool LandsOnFrame(const BYTE* tag, size_t at, size_t end) {
-  if (at == end) return true;
-  if (at > end) return false;
-  if (tag[at] == 0) return true;
-  if (end - at < 10) return false;
-  for (int i = 0; i < 4; ++i) {
-    BYTE c = tag[at + i];
-    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-  }
+bool LandsOnFrame(const ByteCursor& frames, size_t at) {
+  if (at == frames.Size()) return true;
+  if (at > frames.Size()) return false;
+  ByteCursor c = frames.At(at);
+  if (c.Here()[0] == 0) return true;
+  const uint8_t* name;
+  if (c.Left() < 10 || !c.Bytes(4, &name)) return false;
+  for (int i = 0; i < 4; ++i)
+    if (!((name[i] >= 'A' && name[i] <= 'Z') || (name[i] >= '0' && name[i] <= '9'))) return false;
   return true;
 }
 
-// The size of the version 2.4 frame at pos. The format says synchsafe, but some taggers write plain
-// 32-bit sizes: the plain reading is taken when the synchsafe one does not land on a frame, the
-// padding or the end of the frames and the plain one does.
-size_t FrameSize24(const BYTE* tag, size_t pos, size_t end) {
-  const size_t synchsafe = Syncsafe32(tag + pos + 4);
-  const size_t plain = Big32(tag + pos + 4);
-  if (synchsafe == plain || LandsOnFrame(tag, pos + 10 + synchsafe, end)) return synchsafe;
-  if (LandsOnFrame(tag, pos + 10 + plain, end)) return plain;
-  return synchsafe;
+// The size of the version 2.4 frame whose size field the cursor is at (the frame's header starts 4
+// bytes before it). The format says synchsafe, but some taggers write plain 32-bit sizes: the plain
+// reading is taken when the synchsafe one does not land on a frame, the padding or the end of the
+// frames and the plain one does.
+bool FrameSize24(ByteCursor& c, size_t* size) {
+  ByteCursor plain_at = c;
+  uint32_t synchsafe, plain;
+  if (!c.Synchsafe32(&synchsafe) || !plain_at.Be32(&plain)) return false;
+  const size_t body = c.Position() + 2;  // behind the two flag bytes
+  *size = synchsafe;
+  if (synchsafe != plain && !LandsOnFrame(c, body + synchsafe) && LandsOnFrame(c, body + plain))
+    *size = plain;
+  return true;
+}
+
+// One frame header at the cursor: the name, the body's size and the two flag bytes (0 for version 2.2).
+struct FrameHeader {
+  const uint8_t* name;
+  size_t size;
+  uint16_t flags;
+};
+
+bool ReadFrameHeader(ByteCursor& c, int major, FrameHeader* h) {
+  h->flags = 0;
+  if (major < 3) {
+    uint32_t size;
+    if (!c.Bytes(3, &h->name) || !c.Be24(&size)) return false;
+    h->size = size;
+    return true;
+  }
+  if (!c.Bytes(4, &h->name)) return false;
+  if (major == 3) {
+    uint32_t size;
+    if (!c.Be32(&size)) return false;
+    h->size = size & 0x7FFFFFFFu;
+  } else if (!FrameSize24(c, &h->size)) {
+    return false;
+  }
+  return c.Be16(&h->flags);
 }
 
 // The frames read into the record, by their version 2.2 and version 2.3/2.4 names.
@@ -314,54 +337,52 @@ void AnsiTagToWide(const BYTE* field30, WCHAR* dst, size_t capacity) {
 
 int ParseId3v2Tag(const BYTE* tag, size_t held, MusicTags* tags, BYTE fastAlbumPic, bool wantPicture,
                   Id3Result* result) {
-  if (held < 10 || memcmp(tag, "ID3", 3) != 0 || tag[3] > 4) return 0;
-  const int major = tag[3];
+  ByteCursor header(tag, held);
+  uint8_t major, revision, flags;
+  uint32_t size;
+  if (!header.Sees("ID3", 3) || !header.Skip(3) || !header.U8(&major) || major > 4 || !header.U8(&revision) ||
+      !header.U8(&flags) || !header.Synchsafe32(&size))
+    return 0;
   const bool v22 = major < 3;
-  const size_t header = v22 ? 6 : 10;
   if (held < (v22 ? 16u : 20u)) return 0;
-  size_t size = Syncsafe32(tag + 6);
-  size_t end = 10 + (size < held - 10 ? size : held - 10);
+  const size_t frames_size = size < header.Left() ? size : header.Left();
+  ByteCursor frames(header.Here(), frames_size);
   // Tag-wide unsynchronisation of versions 2.2 and 2.3: the frames (and their sizes) are those of the
   // tag with every 0x00 behind a 0xFF taken out. Version 2.4 marks it per frame.
-  const bool unsynchronised = (tag[5] & 0x80) != 0;
+  const bool unsynchronised = (flags & 0x80) != 0;
   std::vector<BYTE> resynchronised;
   if (unsynchronised && major < 4) {
-    resynchronised.assign(tag, tag + 10);
-    Resynchronise(tag + 10, end - 10, &resynchronised);
-    tag = resynchronised.data();
-    end = resynchronised.size();
+    Resynchronise(frames.Here(), frames.Left(), &resynchronised);
+    frames = ByteCursor(resynchronised.data(), resynchronised.size());
   }
-  size_t pos = 10;
   // An extended header (versions 2.3 and 2.4) stands between the header and the frames.
-  if (!v22 && (tag[5] & 0x40) && end - pos >= 4) {
-    size_t ext = major == 3 ? static_cast<size_t>(Big32(tag + pos)) + 4 : Syncsafe32(tag + pos);
-    pos = ext <= end - pos ? pos + ext : end;
+  uint32_t ext = 0;
+  if (!v22 && (flags & 0x40) && (major == 3 ? frames.At(0).Be32(&ext) : frames.At(0).Synchsafe32(&ext))) {
+    const size_t skip = major == 3 ? static_cast<size_t>(ext) + 4 : ext;
+    if (!frames.Skip(skip)) frames.Skip(frames.Left());
   }
   std::vector<BYTE> frame_body;
-  while (end - pos > header) {
-    const BYTE* f = tag + pos;
-    size_t c = v22 ? (static_cast<size_t>(f[3]) << 16) | (f[4] << 8) | f[5]
-                   : (major == 3 ? (Big32(f + 4) & 0x7FFFFFFFu) : FrameSize24(tag, pos, end));
-    size_t left = end - pos - header;
-    if (c == 0 || c > left) break;
-    const BYTE* body = f + header;
-    size_t n = c;
+  const size_t header_bytes = v22 ? 6 : 10;
+  while (frames.Left() > header_bytes) {
+    FrameHeader h;
+    const uint8_t* body;
+    if (!ReadFrameHeader(frames, major, &h) || h.size == 0 || !frames.Bytes(h.size, &body)) break;
+    size_t n = h.size;
     if (major == 4) {
       // Format flags of version 2.4: a data length indicator (4 bytes) before the data, and the
       // frame's own unsynchronisation (always set when the tag's flag is).
-      if ((f[9] & 0x01) && n >= 4) {
+      if ((h.flags & 0x01) && n >= 4) {
         body += 4;
         n -= 4;
       }
-      if ((f[9] & 0x02) || unsynchronised) {
+      if ((h.flags & 0x02) || unsynchronised) {
         frame_body.clear();
         Resynchronise(body, n, &frame_body);
         body = frame_body.data();
         n = frame_body.size();
       }
     }
-    HandleFrame(f, body, n, v22, tags, fastAlbumPic, wantPicture, result);
-    pos += header + c;
+    HandleFrame(h.name, body, n, v22, tags, fastAlbumPic, wantPicture, result);
   }
   return 1;
 }
@@ -391,7 +412,9 @@ int ReadId3TagsFrom(ByteSource& source, MusicTags* tags, BYTE fastAlbumPic, bool
       memcmp(header, "ID3", 3) == 0 && header[3] <= 4) {
     // The whole tag in one block; of a tag that claims more than the file holds, the part inside the
     // file is read (the walk takes the frames that lie wholly in it).
-    uint64_t size = Syncsafe32(header + 6);
+    uint32_t declared = 0;
+    ByteCursor(header + 6, 4).Synchsafe32(&declared);
+    uint64_t size = declared;
     const uint64_t room = file_size > 10 ? static_cast<uint64_t>(file_size) - 10 : 0;
     if (size > room) size = room;
     {

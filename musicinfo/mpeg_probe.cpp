@@ -4,6 +4,7 @@
 #include <new>
 
 #include "musicinfo/locked_file.h"
+#include "platform/byte_cursor.h"
 
 namespace {
 
@@ -18,19 +19,8 @@ constexpr int kBitRates[5][15] = {
 };
 constexpr int kSampleRates[3] = {44100, 48000, 32000};
 
-uint32_t BigEndian32(const BYTE* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
 bool SameStream(const MpegHeader& a, const MpegHeader& b) {
   return a.version == b.version && a.layer == b.layer && a.sampleRate == b.sampleRate;
-}
-
-// Reads exactly 4 bytes at the source's position.
-bool Read4(ByteSource& source, BYTE* out) {
-  DWORD got = 0;
-  return source.Read(out, 4, &got) && got == 4;
 }
 
 // Sync, layer not reserved, bit-rate index neither "free" nor "bad", sample-rate index not reserved:
@@ -141,25 +131,26 @@ int64_t FindFramePair(ByteSource& source, int64_t start, MpegHeader* first) {
 // place of the tag cannot be read.
 bool ReadVbrFrameCount(ByteSource& source, int64_t pos, const MpegHeader& h, uint32_t* frames) {
   *frames = 0;
-  int side = h.version == 1 ? (h.channels == 2 ? 32 : 17) : (h.channels == 2 ? 17 : 9);
-  BYTE id[4], field[4];
-  if (source.Seek(pos + 4 + side, kSeekBegin) == kNoPosition || !Read4(source, id)) return false;
-  if (memcmp(id, "Xing", 4) == 0 || memcmp(id, "Info", 4) == 0) {
+  const size_t side = h.version == 1 ? (h.channels == 2 ? 32 : 17) : (h.channels == 2 ? 17 : 9);
+  // Both tags lie in the first 54 bytes behind the frame header; one read takes them.
+  BYTE block[54];
+  DWORD got = 0;
+  if (source.Seek(pos + 4, kSeekBegin) == kNoPosition || !source.Read(block, sizeof block, &got))
+    return false;
+  ByteCursor tag = ByteCursor(block, got).At(side);
+  if (tag.Left() < 4) return false;
+  if (tag.Sees("Xing", 4) || tag.Sees("Info", 4)) {
     // Flags, then the frame count when bit 0 of the flags says it is there.
-    if (!Read4(source, field)) return false;
-    BYTE count[4];
-    if (!Read4(source, count)) return false;
-    if (field[3] & 1) *frames = BigEndian32(count);
+    uint32_t flags, count;
+    if (!tag.Skip(4) || !tag.Be32(&flags) || !tag.Be32(&count)) return false;
+    if (flags & 1) *frames = count;
     return true;
   }
-  // "VBRI" stands 32 bytes after the frame header whatever the frame's side information.
-  if (source.Seek(pos + 4 + 32, kSeekBegin) == kNoPosition) return true;
-  if (!Read4(source, id) || memcmp(id, "VBRI", 4) != 0) return true;
-  BYTE skip[10];
-  DWORD got = 0;
-  if (!source.Read(skip, sizeof skip, &got) || got != sizeof skip || !Read4(source, field)) return false;
-  *frames = BigEndian32(field);
-  return true;
+  // "VBRI" stands 32 bytes after the frame header whatever the frame's side information: version,
+  // delay, quality and the byte count (10 bytes), then the frame count.
+  ByteCursor vbri = ByteCursor(block, got).At(32);
+  if (!vbri.Sees("VBRI", 4)) return true;
+  return vbri.Skip(4 + 10) && vbri.Be32(frames);
 }
 
 }  // namespace
@@ -199,7 +190,9 @@ BOOL DecodeMpegHeader(uint32_t word, MpegHeader* h) {
 }
 
 BOOL ReadMpegHeader(const BYTE* bytes, MpegHeader* header) {
-  return DecodeMpegHeader(BigEndian32(bytes), header);
+  uint32_t word = 0;
+  ByteCursor(bytes, 4).Be32(&word);
+  return DecodeMpegHeader(word, header);
 }
 
 BOOL IsMpegAudioData(const BYTE* data, size_t size) {
@@ -207,9 +200,9 @@ BOOL IsMpegAudioData(const BYTE* data, size_t size) {
   if (memcmp(data, "ID3", 3) == 0) return TRUE;
   if (memcmp(data, "RIFF", 4) == 0) {
     if (size >= 12 && memcmp(data + 8, "RMP3", 4) == 0) return TRUE;
-    if (size >= 16 && memcmp(data + 8, "WAVE", 4) == 0 && memcmp(data + 12, "fmt ", 4) == 0 && size >= 22) {
-      unsigned tag = data[20] | (data[21] << 8);
-      return tag == 0x0055 || tag == 0x0050;
+    if (size >= 16 && memcmp(data + 8, "WAVE", 4) == 0 && memcmp(data + 12, "fmt ", 4) == 0) {
+      uint16_t tag = 0;
+      return ByteCursor(data, size).At(20).Le16(&tag) && (tag == 0x0055 || tag == 0x0050);
     }
     return FALSE;
   }
@@ -235,12 +228,15 @@ BOOL IsMpegAudioFile(const WCHAR* path) {
 }
 
 uint64_t Id3v2TagBytes(const BYTE* h, size_t size) {
-  if (size < 10 || memcmp(h, "ID3", 3) != 0 || h[3] > 4) return 0;
-  uint64_t body = (static_cast<uint64_t>(h[6] & 0x7F) << 21) | ((h[7] & 0x7F) << 14) | ((h[8] & 0x7F) << 7) |
-                  (h[9] & 0x7F);
+  ByteCursor c(h, size);
+  uint8_t major, flags;
+  uint32_t body;
+  if (!c.Sees("ID3", 3) || !c.Skip(3) || !c.U8(&major) || major > 4 || !c.Skip(1) || !c.U8(&flags) ||
+      !c.Synchsafe32(&body))
+    return 0;
   // A version 2.4 tag with the footer flag has a 10-byte footer behind its body.
-  uint64_t footer = (h[3] == 4 && (h[5] & 0x10)) ? 10 : 0;
-  return 10 + body + footer;
+  const uint64_t footer = (major == 4 && (flags & 0x10)) ? 10 : 0;
+  return 10 + static_cast<uint64_t>(body) + footer;
 }
 
 BOOL ParseMpegStream(ByteSource& source, MpegStreamInfo* info) {

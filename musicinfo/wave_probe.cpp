@@ -2,12 +2,9 @@
 
 #include <cstring>
 
-namespace {
+#include "platform/byte_cursor.h"
 
-uint32_t Le32(const BYTE* p) {
-  return p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
+namespace {
 
 bool ReadExact(ByteSource& s, void* out, DWORD n) {
   DWORD got = 0;
@@ -16,9 +13,7 @@ bool ReadExact(ByteSource& s, void* out, DWORD n) {
 
 bool Read32(ByteSource& s, uint32_t* value) {
   BYTE b[4];
-  if (!ReadExact(s, b, 4)) return false;
-  *value = Le32(b);
-  return true;
+  return ReadExact(s, b, 4) && ByteCursor(b, 4).Le32(value);
 }
 
 // A chunk body of size bytes starts at the current position; a body of odd size is followed by a pad
@@ -36,16 +31,16 @@ bool SkipChunkBody(ByteSource& s, uint32_t size, int64_t file_size) {
 // false at the end of the file. Leaves the source just behind the name.
 bool SearchDataName(ByteSource& s) {
   BYTE block[512];
-  uint32_t last = 0;
+  BYTE last[4] = {};
   int64_t pos = s.Seek(0, kSeekCurrent);
   if (pos == kNoPosition) return false;
-  const uint32_t data = Le32(reinterpret_cast<const BYTE*>("data"));
   for (;;) {
     DWORD got = 0;
     if (!s.Read(block, sizeof block, &got) || got == 0) return false;
     for (DWORD i = 0; i < got; ++i) {
-      last = (last >> 8) | (static_cast<uint32_t>(block[i]) << 24);
-      if (last == data) {
+      memmove(last, last + 1, 3);
+      last[3] = block[i];
+      if (memcmp(last, "data", 4) == 0) {
         int64_t after = pos + i + 1;
         return s.Seek(after, kSeekBegin) == after;
       }
