@@ -9,7 +9,6 @@
 #include "core/player_module.h"
 #include "core/player_settings.h"
 #include "core/player_state.h"
-#include "core/seams.h"
 #include "musicinfo/music_info.h"
 #include "phone/call_handling.h"
 #include "phone/gsensor.h"
@@ -24,6 +23,7 @@
 #include "platform/system.h"
 #include "platform/wide_string.h"
 #include "platform/window.h"
+#include "screens/library_lists.h"
 #include "screens/seams.h"
 
 namespace {
@@ -132,7 +132,8 @@ int InitPlayer() {
   StartLoaded.settingsLoaded = LoadPlayerSettings();
   // The back-end asked of the display: DisplayMode + 1. A stored mode outside 0..2 is taken as the
   // default (GDI), so that a damaged value never keeps the player from starting.
-  uint8_t display_kind = static_cast<uint8_t>((PlayerState.DisplayMode <= 2 ? PlayerState.DisplayMode : 2) + 1);
+  uint8_t display_kind =
+      static_cast<uint8_t>((PlayerState.DisplayMode <= 2 ? PlayerState.DisplayMode : 2) + 1);
   const int32_t cover_row_height =
       PlayerState.AlbumLayout == 1 ? Metrics.bottomCoverRowHeight : 60 << HiResShift;
   GSensorPresent = GSensorPresenceTest();

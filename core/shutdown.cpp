@@ -11,7 +11,6 @@
 #include "core/player_module.h"
 #include "core/player_settings.h"
 #include "core/player_state.h"
-#include "core/seams.h"
 #include "gfx/display.h"
 #include "gfx/fade.h"
 #include "musicinfo/music_info.h"
@@ -27,6 +26,8 @@
 #include "platform/sound.h"
 #include "platform/sync.h"
 #include "platform/window.h"
+#include "screens/cover_threads.h"
+#include "screens/library_lists.h"
 #include "screens/seams.h"
 
 void (*ShutdownStepObserver)(const char* step) = nullptr;

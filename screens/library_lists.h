@@ -5,8 +5,19 @@
 #include "platform/types.h"
 #include "screens/list_view.h"
 
+// The eight list views of the library screens; they live for the whole run.
+extern ListView PlaylistsList;
+extern ListView PlaylistSongsList;
 extern ListView OnTheGoList;
 extern ListView SongsList;
+extern ListView ArtistsList;
+extern ListView ArtistAlbumsList;
+extern ListView AlbumsList;
+extern ListView AlbumSongsList;
+
+// The On-The-Go list from "tarvo.m3u" at start (items: path and title), and written back at shutdown.
+void LoadOnTheGoList();
+void SaveOnTheGoList();
 
 // Sets the library caption shown in the list headers.
 void SetLibraryCaption(const WCHAR* caption);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/play_order.h"
 #include "core/play_queue.h"
 #include "core/player_state.h"
+#include "platform/clock.h"
 #include "queue_fixture.h"
+#include "screens/library_lists.h"
+#include "screens/list_view.h"
 
 class OnTheGoTest : public QueueTest {
  protected:
@@ -79,12 +83,107 @@ TEST_F(OnTheGoTest, AddedSongsExtendAPlayingQueue) {
   EXPECT_EQ(QueueCount, 13);
 }
 
-TEST_F(OnTheGoTest, EndOfAnEditReturnsToThePlaylistsView) {
+// The list views themselves: an album's songs list with its head rows, the On-The-Go list.
+class OnTheGoListTest : public OnTheGoTest {
+ protected:
+  void SetUp() override {
+    OnTheGoTest::SetUp();
+    OnTheGoList.Clear();
+    OnTheGoList.SetMode(0);
+    for (const std::u16string& path : songs) OnTheGoList.AddItem(path.c_str(), u"title");
+    OnTheGoList.AddShuffleRow(u"Shuffle", nullptr, 1);
+    OnTheGoList.Rebuild(0);
+  }
+  static std::vector<std::u16string> Keys(const ListView& view) {
+    std::vector<std::u16string> keys;
+    for (const ListItem& item : view.items) keys.push_back(item.key);
+    return keys;
+  }
+};
+
+TEST_F(OnTheGoListTest, AddingAListAppendsItsSongsByFileName) {
+  ListView album;
+  for (int i = 0; i < 5; ++i) album.AddItem(paths[static_cast<size_t>(8 + i)].c_str(), u"tag title");
+  album.AddShuffleRow(u"Shuffle", nullptr, 1);
+  album.AddAllSongsRow(u"All Songs");
+  album.Rebuild(0);
+  AddListToOnTheGo(album);
+  ASSERT_EQ(OnTheGoList.GetItemCount(), 8);
+  const std::vector<std::u16string> keys = Keys(OnTheGoList);
+  EXPECT_EQ(keys[0], u"sshuffle");
+  EXPECT_EQ(keys[4], paths[8]);
+  EXPECT_EQ(keys[8], paths[12]);
+  EXPECT_EQ(std::prev(OnTheGoList.items.end())->text, u"05.mp3");
+}
+
+TEST_F(OnTheGoListTest, QueueFromTheListViewSkipsItsHeadRows) {
+  QueueFromListView(OnTheGoList);
+  ASSERT_EQ(QueueCount, 3);
+  EXPECT_EQ(PlayQueue[0].text, paths[9]);
+  EXPECT_EQ(PlayQueue[2].text, paths[5]);
+  EXPECT_EQ(PlayingSubList, 1);
+}
+
+TEST_F(OnTheGoListTest, PlayingReorderingAndExtendingTheListView) {
+  PlayOnTheGoSong(paths[2].c_str());
+  EXPECT_EQ(IsPlayingOnTheGo, 1);
+  ASSERT_EQ(QueueCount, 3);
+  EXPECT_EQ(Playing(), 1);
+
+  // The list is reordered (the playing song moves to the end), the queue follows it.
+  auto playing = std::next(OnTheGoList.items.begin(), 2);
+  OnTheGoList.items.splice(OnTheGoList.items.end(), OnTheGoList.items, playing);
+  SyncOnTheGo2PlayList(3);
+  EXPECT_EQ(PlayQueue[2].text, paths[2]);
+  EXPECT_EQ(Playing(), 2);
+
+  // Songs added while it plays: leaving the edit extends the queue, the song goes on.
+  OTGstate = 1;
+  PlayerState.CurrentView = VIEW_SONGS;
+  for (int i = 0; i < 10; ++i) OnTheGoList.AddItem(paths[static_cast<size_t>(i)].c_str(), u"t");
+  RefreshAfterOnTheGoEdit();
+  EXPECT_EQ(OTGstate, 0);
+  EXPECT_EQ(PlayerState.CurrentView, VIEW_PLAYLISTS);
+  EXPECT_EQ(PlaylistsSubState, 3);  // the On-The-Go list holds songs
+  ASSERT_EQ(QueueCount, 13);
+  EXPECT_EQ(PlayQueue[12].text, paths[9]);
+  EXPECT_EQ(Playing(), 2);
+}
+
+TEST_F(OnTheGoTest, EndOfAnEditWithAnEmptyListShowsThePlaylistFiles) {
+  OnTheGoList.Clear();
   OTGstate = 2;
   PlayerState.CurrentView = VIEW_SONGS;
   PlaylistsSubState = 2;
   RefreshAfterOnTheGoEdit();
   EXPECT_EQ(OTGstate, 0);
   EXPECT_EQ(PlayerState.CurrentView, VIEW_PLAYLISTS);
-  EXPECT_EQ(PlaylistsSubState, 0);  // the On-The-Go list view holds no songs
+  EXPECT_EQ(PlaylistsSubState, 0);
+}
+
+TEST_F(OnTheGoListTest, AResumedOnTheGoQueueReturnsToItsListOnThePlaylistsView) {
+  QueueFromListView(OnTheGoList);
+  IsPlayingOnTheGo = 1;
+  paths[5].copy(LastMusicPath, paths[5].size());
+  LastMusicPath[paths[5].size()] = 0;
+  PlaylistsSubState = 0;
+  OTGstate = 1;
+  Reload();
+  EXPECT_EQ(Playing(), 2);
+  EXPECT_EQ(PlayerState.PreviousView, VIEW_PLAYLISTS);
+  EXPECT_EQ(PlaylistsSubState, 3);
+  EXPECT_EQ(OTGstate, 0);
+}
+
+TEST_F(OnTheGoTest, ShuffleAllPlaysARandomSongOfTheSongsList) {
+  ManualClock clock(1003);
+  SongsList.Clear();
+  for (const std::u16string& path : paths) SongsList.AddItem(path.c_str(), u"t");
+  SongsList.AddShuffleRow(u"Shuffle", nullptr, 1);
+  SongsList.Rebuild(0);
+  PlayShuffleAll();
+  EXPECT_EQ(ShuffleMode, 1);
+  EXPECT_EQ(PlayingSubList, 0);
+  EXPECT_EQ(QueueCount, 13);
+  EXPECT_EQ(Playing(), 1003 % 13);
 }

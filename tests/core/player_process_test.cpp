@@ -247,4 +247,20 @@ TEST_F(PlayerProcessTest, SigtermEndsThePlayerAsClosingDoes) {
   EXPECT_TRUE(std::filesystem::exists(program_dir_ + "/tarvo.plt"));
 }
 
+// The On-The-Go list is read from "tarvo.m3u" at start and written back at shutdown; songs whose
+// files are gone are dropped on the way.
+TEST_F(PlayerProcessTest, TheOnTheGoPlaylistRoundTripsThroughAStartAndAShutdown) {
+  const std::string music = device.scratch() + "/Music";
+  MakeTree(music, {{"A/one.mp3", "x"}, {"B/two.mp3", "x"}});
+  auto line = [](const std::string& path) {
+    std::u16string device_path = DevicePath(path);
+    return WideToUtf8(device_path.c_str()) + "\n";
+  };
+  WriteWholeFile(program_dir_ + "/tarvo.m3u",
+                 line(music + "/B/two.mp3") + line(music + "/gone.mp3") + line(music + "/A/one.mp3"));
+  pid_t pid = Start({});
+  EXPECT_EQ(Close(pid), 0);
+  EXPECT_EQ(ReadWholeFile(program_dir_ + "/tarvo.m3u"), line(music + "/B/two.mp3") + line(music + "/A/one.mp3"));
+}
+
 }  // namespace
