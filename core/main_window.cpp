@@ -22,6 +22,7 @@
 #include "platform/shell.h"
 #include "platform/sync.h"
 #include "platform/window.h"
+#include "screens/cover_threads.h"
 #include "screens/seams.h"
 
 BYTE KeyPassThrough = 0;

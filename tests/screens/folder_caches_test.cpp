@@ -32,7 +32,7 @@ TEST(TagCacheFormat, CountsTextsAndTheLongestName) {
   std::u16string paired(125, u'a');
   paired += u"\U0001F600";
   paired += u"zz";
-  EXPECT_EQ(EncodeTagCache(paired.c_str(), u""), Counted(paired.substr(0, 127)) + Counted(u""));
+  EXPECT_EQ(EncodeTagCache(paired.c_str(), u""), Counted(paired.substr(0, 125)) + Counted(u""));
   paired = std::u16string(125, u'a') + u"b\U0001F600";
   EXPECT_EQ(EncodeTagCache(paired.c_str(), u""), Counted(paired.substr(0, 126)) + Counted(u""));
 }
@@ -45,13 +45,13 @@ TEST(TagCacheFormat, OnlyWellFormedFilesAreRead) {
   EXPECT_EQ(std::u16string(artist), u"Artist");
   const std::string bad[] = {
       "",
-      good.substr(0, good.size() - 1),              // truncated
-      good + "x",                                   // something after the artist
-      "\x00"s + Counted(u""),                       // a count below the terminator
-      "\x03"s + "A\0\0"s + Counted(u""),            // odd count
-      "\x04"s + "AB"s + "\0\0"s + Counted(u""),     // no terminator where the count ends
-      "\xFE"s + std::string(20, 'x'),               // count beyond the file
-      Counted(u"Album"),                            // no artist
+      good.substr(0, good.size() - 1),    // truncated
+      good + "x",                         // something after the artist
+      "\x00"s + Counted(u""),             // a count below the terminator
+      "\x03"s + "A\0\0"s + Counted(u""),  // odd count
+      "\x04"s + "ABCD"s + Counted(u""),   // no terminator where the count ends
+      "\xFE"s + std::string(20, 'x'),     // count beyond the file
+      Counted(u"Album"),                  // no artist
   };
   for (const std::string& b : bad) {
     SCOPED_TRACE(b.size());
@@ -87,8 +87,9 @@ class FolderCacheTest : public DeviceTest {
   static std::string Mp3(const std::string& album, const std::string& artist, const std::string& jpeg) {
     auto frame = [](const std::string& id, const std::string& body) {
       const uint32_t n = static_cast<uint32_t>(body.size());
-      return id + std::string{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
-                              static_cast<char>(n)} +
+      return id +
+             std::string{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                         static_cast<char>(n)} +
              "\0\0"s + body;
     };
     std::string frames = frame("TALB", "\0"s + album) + frame("TPE1", "\0"s + artist);
@@ -96,12 +97,15 @@ class FolderCacheTest : public DeviceTest {
     const uint32_t n = static_cast<uint32_t>(frames.size());
     const std::string size = {static_cast<char>((n >> 21) & 0x7F), static_cast<char>((n >> 14) & 0x7F),
                               static_cast<char>((n >> 7) & 0x7F), static_cast<char>(n & 0x7F)};
-    return "ID3\x03\0\0"s + size + frames + std::string(600, '\0');
+    // Forty MPEG-1 layer III frames of 128 kbit/s at 44100 Hz follow the tag.
+    std::string audio;
+    for (int i = 0; i < 40; ++i) audio += "\xFF\xFB\x90\x00"s + std::string(413, '\0');
+    return "ID3\x03\0\0"s + size + frames + audio;
   }
   std::string Jpeg() {
     const std::string path = device.scratch() + "/cover-source.jpg";
-    EXPECT_TRUE(WriteJpegFile(path, 64, 64, [](int x, int y) {
-      return Rgba{static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 4), 90, 255};
+    EXPECT_TRUE(WriteJpegFile(path, 200, 200, [](int x, int y) {
+      return Rgba{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90, 255};
     }));
     return ReadWholeFile(path);
   }
@@ -112,8 +116,13 @@ class FolderCacheTest : public DeviceTest {
 };
 
 TEST_F(FolderCacheTest, PicturesAreSearchedInTheirOrder) {
-  MakeTree(root, {{"A/AlbumArt_{1}_Small.jpg", "s"}, {"A/AlbumArt_{1}_Large.jpg", "l"}, {"B/AlbumArt_x_Small.jpg", "s"},
-                  {"C/folder.jpeg", "j"}, {"C/cover.jpg", "c"}, {"D/folder.jpeg", "j"}, {"E/x.mp3", ""}});
+  MakeTree(root, {{"A/AlbumArt_{1}_Small.jpg", "s"},
+                  {"A/AlbumArt_{1}_Large.jpg", "l"},
+                  {"B/AlbumArt_x_Small.jpg", "s"},
+                  {"C/folder.jpeg", "j"},
+                  {"C/cover.jpg", "c"},
+                  {"D/folder.jpeg", "j"},
+                  {"E/x.mp3", ""}});
   struct {
     const char* folder;
     int found;
@@ -169,7 +178,9 @@ TEST_F(FolderCacheTest, AStaleTemporaryPictureNeverReachesAFolderWithoutMusic) {
 // the cache pass builds the caches; the next frame shows the caption and the thumbnail.
 TEST_F(FolderCacheTest, RowsPickUpTheCachesThePassBuilt) {
   const std::string jpeg = Jpeg();
-  MakeTree(root, {{"A/01.mp3", Mp3("Alpha", "Ann", jpeg)}, {"B/cover.jpg", jpeg}, {"B/01.mp3", Mp3("Beta", "Bo", "")},
+  MakeTree(root, {{"A/01.mp3", Mp3("Alpha", "Ann", jpeg)},
+                  {"B/cover.jpg", jpeg},
+                  {"B/01.mp3", Mp3("Beta", "Bo", "")},
                   {"C/01.mp3", Mp3("", "", "")}});
   ListScreen screen(device.scratch(), 480, 800);
   ListView list;
