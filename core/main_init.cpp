@@ -1,5 +1,6 @@
 // Main initialisation of the player.
 #include <algorithm>
+#include <string>
 
 #include "core/debug_log.h"
 #include "core/globals.h"
@@ -32,20 +33,24 @@ namespace {
 // text for the error of that step (the last error is cleared before each step that reports, so an
 // older, unrelated error is never shown).
 int ReportStartError(const WCHAR* what) {
-  DWORD error = GetLastError();
-  WCHAR* reason = nullptr;
-  if (error != ERROR_SUCCESS)
+  // Without its registry nothing of the device can be found: that is the reason then.
+  std::u16string reason = RegistryProblem();
+  const DWORD error = GetLastError();
+  if (reason.empty() && error != ERROR_SUCCESS) {
+    WCHAR* text = nullptr;
     FormatMessageW(
         FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr,
-        error, 0, reinterpret_cast<WCHAR*>(&reason), 0, nullptr);
-  WCHAR text[512];
-  if (reason && reason[0])
-    StringCchPrintfW(text, 512, u"%s: %s", what, reason);
+        error, 0, reinterpret_cast<WCHAR*>(&text), 0, nullptr);
+    if (text) reason = text;
+    LocalFree(text);
+  }
+  WCHAR shown[512];
+  if (!reason.empty())
+    StringCchPrintfW(shown, 512, u"%s: %s", what, reason.c_str());
   else
-    StringCchPrintfW(text, 512, u"%s.", what);
-  if (reason) LocalFree(reason);
-  Log(u"%s", text);
-  MessageBoxW(nullptr, text, u"Tarvo", MB_OK);
+    StringCchPrintfW(shown, 512, u"%s.", what);
+  Log(u"%s", shown);
+  MessageBoxW(nullptr, shown, u"Tarvo", MB_OK);
   return 0;
 }
 
@@ -130,6 +135,9 @@ int InitPlayer() {
 
   Log(u"%s", kVersionBanner);
   StartLoaded.settingsLoaded = LoadPlayerSettings();
+  // What the device's registry said on opening: a damaged database set aside, or why it cannot be used.
+  for (const std::u16string& note : {RegistryRecovery(), RegistryProblem()})
+    if (!note.empty()) Log(u"%s", note.c_str());
   // The back-end asked of the display: DisplayMode + 1. A stored mode outside 0..2 is taken as the
   // default (GDI), so that a damaged value never keeps the player from starting.
   uint8_t display_kind =

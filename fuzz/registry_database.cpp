@@ -1,6 +1,7 @@
 // Fuzz target: the registry over a hostile database file. The input becomes the device's registry
 // file; every key and value within reach is listed and read, values are written and watched, and
 // whatever the file holds, each call must end with a result code and touch no memory it does not own.
+// A file found damaged on opening is set aside and the calls then work on a new database.
 // The seed in fuzz/corpus/registry_database/ is a registry made by
 //   TARVO_DEVICE=DIR tarvo-device reg set HKCU/Software/Brenlo/Tarvo MusicVolume dword 80
 //   (and LastFolder sz, OffLCD binary, a subkey), then DIR/registry.db.
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/device.h"
@@ -83,5 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RegCloseKey(k);
   }
   if (n) RegistryCloseNotification(n);
+  // A damaged input is set aside by the first call; the copies are not kept between inputs.
+  SetDeviceFolder(folder);
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename().string().rfind(REGISTRY_DATABASE_FILE ".damaged-", 0) == 0)
+      std::filesystem::remove_all(entry.path());
   return 0;
 }

@@ -3,12 +3,21 @@
 // uses its parent's connection). Every call runs one transaction under the process's lock.
 #include "registry_store.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <mutex>
+#include <set>
 
+#include "platform/code_pages.h"
 #include "platform/device.h"
 #include "platform/wide_string.h"
 
@@ -21,6 +30,14 @@ std::string g_path;
 int g_busy_ms = 5000;
 std::vector<PendingPost> g_posts;
 std::once_flag g_hooks_once;
+std::string g_problem;            // why the database cannot be used now (empty when it can)
+std::string g_recovery;           // the damaged database this process set aside
+std::set<std::string> g_printed;  // lines already printed on stderr (each is printed once)
+
+// Prints a line on stderr once per process.
+void PrintOnce(const std::string& line) {
+  if (g_printed.insert(line).second) std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 constexpr int kSchemaVersion = 1;
 
@@ -53,6 +70,10 @@ void DropConnection() {
 void ResetForDevice() {
   std::lock_guard<std::mutex> g(g_lock);
   DropConnection();
+  // What was said about the database was said about this device's.
+  g_printed.clear();
+  g_problem.clear();
+  g_recovery.clear();
 }
 
 // fork: the connection is closed before the fork, so the child starts with none. A child must never
@@ -97,22 +118,168 @@ LONG CreateSchema(Db& db) {
   return Exec(db, sql);
 }
 
-LONG ReadVersion(Db& db, int64_t* version) {
-  Stmt s(db, "PRAGMA user_version");
-  int rc = s.Step();
-  if (rc != SQLITE_ROW) return db.Fail(s.rc());
-  *version = s.Int(0);
-  return ERROR_SUCCESS;
+// Why a connection failed: a file that is not our database at all (to be set aside) or anything else.
+enum class OpenResult { kOk, kDamaged, kFailed };
+
+// Our tables with every column we use: a database that lacks them is a foreign one.
+const char* const kTableChecks[] = {
+    "SELECT id, parent, name, fold, path, class, written FROM keys LIMIT 0",
+    "SELECT key, fold, name, type, data FROM vals LIMIT 0",
+    "SELECT id, path, value, window, message, user_data, has_cond, cond, mask, target_dw, target_sz, pid, "
+    "started FROM watches LIMIT 0",
+};
+
+bool IsDamage(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+      return true;
+    default:
+      return false;
+  }
 }
 
-LONG CheckVersion(int64_t version) {
-  if (version == kSchemaVersion) return ERROR_SUCCESS;
-  std::fprintf(stderr, "registry: %s: unknown database version %lld\n", g_path.c_str(),
-               static_cast<long long>(version));
-  return ERROR_REGISTRY_CORRUPT;
+// The cause of a failure to open or write, naming the folder: the system's text for the error behind
+// it (read-only folder, full disk, no permission) where there is one.
+std::string OpenProblem(sqlite3* handle, int rc, const std::string& path) {
+  if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+    return "registry: " + path + ": the database stays locked by another process";
+  const int system_error = handle ? sqlite3_system_errno(handle) : 0;
+  std::string cause = system_error                     ? std::strerror(system_error)
+                      : (rc & 0xFF) == SQLITE_FULL     ? std::strerror(ENOSPC)
+                      : (rc & 0xFF) == SQLITE_READONLY ? std::strerror(EROFS)
+                                                       : sqlite3_errstr(rc);
+  const size_t slash = path.find_last_of('/');
+  return "registry: cannot use the device folder " + path.substr(0, slash) + ": " + cause;
 }
 
-// Opens (and on first use creates) the device's database. Called with g_lock held.
+// One attempt at a connection: open, WAL, version, our tables, a quick check, and on a new database the
+// tables and the seed. Called with g_lock held.
+OpenResult Connect(const std::string& path, sqlite3** out, std::string* problem) {
+  *out = nullptr;
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return OpenResult::kDamaged;
+  sqlite3* handle = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  auto fail = [&](int code) {
+    OpenResult r = IsDamage(code) ? OpenResult::kDamaged : OpenResult::kFailed;
+    if (r == OpenResult::kFailed) *problem = OpenProblem(handle, code, path);
+    sqlite3_close_v2(handle);
+    return r;
+  };
+  if (rc != SQLITE_OK) {
+    if (!handle) {
+      *problem = "registry: out of memory";
+      return OpenResult::kFailed;
+    }
+    return fail(rc);
+  }
+  sqlite3_extended_result_codes(handle, 0);
+  sqlite3_busy_timeout(handle, g_busy_ms);
+  auto step = [&](const char* sql, int64_t* value) -> int {
+    sqlite3_stmt* stmt = nullptr;
+    int r = sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr);
+    if (r == SQLITE_OK) {
+      r = sqlite3_step(stmt);
+      if (r == SQLITE_ROW && value) *value = sqlite3_column_int64(stmt, 0);
+      if (r == SQLITE_ROW || r == SQLITE_DONE) r = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return r;
+  };
+  auto damaged = [&]() {
+    sqlite3_close_v2(handle);
+    return OpenResult::kDamaged;
+  };
+  auto busy = [](int code) { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; };
+  // Everything is looked at before anything is written, so a foreign file is set aside untouched.
+  int64_t version = 0, tables = 0;
+  if ((rc = step("PRAGMA user_version", &version)) != SQLITE_OK) return fail(rc);
+  if (version == 0) {
+    // Version 0 is a new, empty database; one that holds tables is another program's.
+    if ((rc = step("SELECT count(*) FROM sqlite_master", &tables)) != SQLITE_OK) return fail(rc);
+    if (tables > 0) return damaged();
+  } else if (version != kSchemaVersion) {
+    return damaged();
+  } else {
+    for (const char* check : kTableChecks)
+      if ((rc = step(check, nullptr)) != SQLITE_OK) return busy(rc) ? fail(rc) : damaged();
+    // A truncated or scribbled file often keeps a readable first page: the quick check reads them all.
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+    const bool ok = rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW &&
+                    std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") == 0;
+    rc = rc == SQLITE_OK ? sqlite3_errcode(handle) : rc;
+    sqlite3_finalize(stmt);
+    if (!ok) return busy(rc) ? fail(rc) : damaged();
+  }
+  if ((rc = step("PRAGMA journal_mode = WAL", nullptr)) != SQLITE_OK) return fail(rc);
+  if ((rc = sqlite3_exec(handle, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return fail(rc);
+  if (version == 0) {
+    // A new database: made inside a write transaction, looking again once the lock is held in case
+    // another process of the device made it first.
+    Db maker{handle, true};
+    if ((rc = sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) != SQLITE_OK)
+      return fail(rc);
+    rc = step("PRAGMA user_version", &version);
+    LONG made = rc == SQLITE_OK ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    if (made == ERROR_SUCCESS && version == 0) made = CreateSchema(maker);
+    if (made == ERROR_SUCCESS) made = Exec(maker, "COMMIT");
+    if (made != ERROR_SUCCESS) {
+      int code = sqlite3_errcode(handle);
+      sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+      return fail(code == SQLITE_OK ? SQLITE_CANTOPEN : code);
+    }
+  }
+  *out = handle;
+  return OpenResult::kOk;
+}
+
+// A free name beside the database that says what it holds: "registry.db.damaged-YYYYMMDD-HHMMSS".
+std::string AsideName(const std::string& path) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string base = path + ".damaged-" + stamp;
+  std::string name = base;
+  struct stat st;
+  for (int n = 2; lstat(name.c_str(), &st) == 0; ++n) name = base + "-" + std::to_string(n);
+  return name;
+}
+
+// Moves a damaged database (and its write-ahead log) aside, under a lock of the device so that two
+// processes never both move: the second finds the new database in place and keeps it.
+bool SetAside(const std::string& path, std::string* problem) {
+  int lock = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lock >= 0) flock(lock, LOCK_EX);
+  sqlite3* again = nullptr;
+  std::string ignored;
+  bool moved = false;
+  if (Connect(path, &again, &ignored) == OpenResult::kDamaged) {
+    const std::string aside = AsideName(path);
+    if (rename(path.c_str(), aside.c_str()) == 0) {
+      rename((path + "-wal").c_str(), (aside + "-wal").c_str());
+      unlink((path + "-shm").c_str());
+      g_recovery = "registry: " + path + " was damaged; it was kept as " + aside + " and a new one was made";
+      PrintOnce(g_recovery);
+      moved = true;
+    } else {
+      *problem = "registry: cannot move the damaged " + path + " aside: " + std::strerror(errno);
+    }
+  } else {
+    moved = true;  // another process has already put a new database in place
+  }
+  if (again) sqlite3_close_v2(again);
+  if (lock >= 0) close(lock);
+  return moved;
+}
+
+// Opens (and on first use creates) the device's database; a damaged one is set aside and a new one made.
+// Called with g_lock held.
 LONG OpenDatabase(bool write) {
   std::call_once(g_hooks_once, [] {
     AddDeviceResetHook(ResetForDevice);
@@ -122,43 +289,18 @@ LONG OpenDatabase(bool write) {
   if (g_db && g_path == path) return ERROR_SUCCESS;
   DropConnection();
   g_path = path;
+  std::string problem;
   sqlite3* handle = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Db db{handle, write};
-  if (rc != SQLITE_OK) {
-    LONG r = handle ? db.Fail(rc) : ERROR_OUTOFMEMORY;
-    sqlite3_close_v2(handle);
-    return r;
-  }
-  sqlite3_extended_result_codes(handle, 0);
-  sqlite3_busy_timeout(handle, g_busy_ms);
-  LONG r = ERROR_SUCCESS;
-  {
-    Stmt wal(db, "PRAGMA journal_mode = WAL");
-    if (wal.Step() != SQLITE_ROW) r = db.Fail(wal.rc());
-  }
-  if (r == ERROR_SUCCESS) r = Exec(db, "PRAGMA synchronous = NORMAL");
-  int64_t version = 0;
-  if (r == ERROR_SUCCESS) r = ReadVersion(db, &version);
-  if (r == ERROR_SUCCESS && version == 0) {
-    // A new database: make it inside a write transaction, looking again once the lock is held in case
-    // another process of the device made it first.
-    Db maker{handle, true};
-    r = Exec(maker, "BEGIN IMMEDIATE");
-    if (r == ERROR_SUCCESS) {
-      r = ReadVersion(maker, &version);
-      if (r == ERROR_SUCCESS && version == 0) r = CreateSchema(maker);
-      if (r == ERROR_SUCCESS) r = Exec(maker, "COMMIT");
-      if (r != ERROR_SUCCESS) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
-      if (r == ERROR_SUCCESS && version == 0) version = kSchemaVersion;
-    }
-  }
-  if (r == ERROR_SUCCESS) r = CheckVersion(version);
-  if (r != ERROR_SUCCESS) {
-    sqlite3_close_v2(handle);
+  OpenResult r = Connect(path, &handle, &problem);
+  if (r == OpenResult::kDamaged && SetAside(path, &problem)) r = Connect(path, &handle, &problem);
+  if (r != OpenResult::kOk) {
+    if (problem.empty()) problem = "registry: " + path + ": the database is corrupt or not a registry";
+    g_problem = problem;
+    PrintOnce(problem);
     g_path.clear();
-    return r;
+    return r == OpenResult::kDamaged ? ERROR_REGISTRY_CORRUPT : (write ? ERROR_CANTWRITE : ERROR_CANTREAD);
   }
+  g_problem.clear();
   g_db = handle;
   return ERROR_SUCCESS;
 }
@@ -191,8 +333,8 @@ LONG Db::Fail(int rc) const {
       what = write ? "cannot write the database" : "cannot read the database";
       break;
   }
-  std::fprintf(stderr, "registry: %s: %s (%s)\n", g_path.c_str(), what,
-               handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+  PrintOnce("registry: " + g_path + ": " + what + " (" +
+            (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc)) + ")");
   return code;
 }
 
@@ -275,6 +417,16 @@ LONG RegistryTransaction(bool write, const std::function<LONG(Db&)>& body) {
 }
 
 }  // namespace registry
+
+std::u16string RegistryProblem() {
+  std::lock_guard<std::mutex> g(registry::g_lock);
+  return Utf8ToWide(registry::g_problem);
+}
+
+std::u16string RegistryRecovery() {
+  std::lock_guard<std::mutex> g(registry::g_lock);
+  return Utf8ToWide(registry::g_recovery);
+}
 
 void SetRegistryBusyTimeout(DWORD milliseconds) {
   std::lock_guard<std::mutex> g(registry::g_lock);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 
 #include "core/player_settings.h"
 #include "platform/code_pages.h"
+#include "platform/device.h"
 #include "platform/registry.h"
 #include "platform/window.h"
 #include "support/device_fixture.h"
@@ -192,18 +194,57 @@ TEST_F(PlayerProcessTest, ADisplayModeOutOfRangeTakesTheDefault) {
   EXPECT_EQ(log.find(u" D=8\r\n"), std::u16string::npos);
 }
 
-TEST_F(PlayerProcessTest, ADamagedRegistryEndsThePlayerCleanlyAndLosesNothing) {
-  std::string db = device.folder() + "/" REGISTRY_DATABASE_FILE;
-  std::string garbage(8192, '\x5A');
-  WriteWholeFile(db, garbage);
-  std::string err = device.scratch() + "/stderr.txt";
-  // Without its registry the media player control cannot be made: the player says why and ends.
-  EXPECT_EQ(WaitExit(Start({}, err), 20000), 1);
-  EXPECT_NE(ReadWholeFile(err).find("[message box] Tarvo:"), std::string::npos);
-  EXPECT_EQ(ReadWholeFile(db), garbage);  // kept as it was, for the user to look at
-  std::u16string log = ReadLog();
-  EXPECT_NE(log.find(u"LoadPlayerSettings: cannot open the settings"), std::u16string::npos);
-  EXPECT_EQ(log.substr(log.size() - 7), u"\tquit\r\n");
+// A damaged registry is kept aside and the player starts on its defaults with a new one; the log and
+// stderr say so once.
+TEST_F(PlayerProcessTest, ADamagedRegistryIsKeptAsideAndThePlayerStartsOnDefaults) {
+  const std::string db = device.folder() + "/" REGISTRY_DATABASE_FILE;
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, PLAYER_SETTINGS_KEY, u"MusicVolume", 33), S_OK);
+  SetDeviceFolder(device.folder());  // closes this process's connection
+  const std::string sound = ReadWholeFile(db);
+  const std::string foreign = device.scratch() + "/foreign.db";
+  sqlite3* other = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open(foreign.c_str(), &other));
+  ASSERT_EQ(SQLITE_OK,
+            sqlite3_exec(other, "CREATE TABLE t(a); INSERT INTO t VALUES(1)", nullptr, nullptr, nullptr));
+  sqlite3_close(other);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"garbage", std::string(8192, '\x5A')},
+      {"truncated", sound.substr(0, sound.size() / 3)},
+      {"foreign database", ReadWholeFile(foreign)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetDeviceFolder(device.folder());
+    for (const auto& entry : std::filesystem::directory_iterator(device.folder()))
+      if (entry.path().filename().string().rfind(REGISTRY_DATABASE_FILE, 0) == 0)
+        std::filesystem::remove_all(entry.path());
+    WriteWholeFile(db, c.bytes);
+    std::string err = device.scratch() + "/stderr.txt";
+    std::filesystem::remove(err);
+    EXPECT_EQ(Close(Start({}, err)), 0);
+
+    std::string aside;
+    for (const auto& entry : std::filesystem::directory_iterator(device.folder())) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind(REGISTRY_DATABASE_FILE ".damaged-", 0) == 0 && name.find("-wal") == std::string::npos)
+        aside = entry.path().string();
+    }
+    ASSERT_FALSE(aside.empty());
+    EXPECT_TRUE(ReadWholeFile(aside) == c.bytes);  // kept byte for byte
+    const std::string said = "was damaged; it was kept as " + aside;
+    std::string text = ReadWholeFile(err);
+    EXPECT_EQ(text.find(said), text.rfind(said));
+    EXPECT_NE(text.find(said), std::string::npos) << text;
+    std::u16string log = ReadLog();
+    const std::u16string logged = Utf8ToWide(said);
+    EXPECT_NE(log.find(logged), std::u16string::npos);
+    EXPECT_EQ(log.find(logged), log.rfind(logged));
+    EXPECT_EQ(log.substr(log.size() - 7), u"\tquit\r\n");
+    EXPECT_EQ(KeyDump().size(), 27u);  // the first-run set of defaults
+  }
 }
 
 // A start that fails before the library folder is known says why, ends with a non-zero status and

@@ -1,15 +1,19 @@
 // The registry's database shared by the device's processes: damaged and locked databases fail cleanly
 // without losing what is stored, and processes writing at once lose nothing.
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/code_pages.h"
 #include "platform/device.h"
 #include "platform/registry.h"
+#include "platform/shell.h"
 #include "support/device_fixture.h"
 
 namespace {
@@ -34,46 +38,125 @@ LONG GetDword(const WCHAR* name, DWORD* value) {
   return hr == S_OK ? ERROR_SUCCESS : static_cast<LONG>(hr & 0xFFFF);
 }
 
-TEST_F(RegistryStoreTest, AFileThatIsNotADatabaseFailsCleanlyAndIsKept) {
-  const std::string junk(4096, 'x');
-  WriteWholeFile(DatabasePath(), junk);
-  testing::internal::CaptureStderr();
-  HKEY k = nullptr;
-  DWORD d = 0;
-  EXPECT_EQ(ERROR_REGISTRY_CORRUPT, RegOpenKeyExW(HKEY_CURRENT_USER, kTarvo, 0, 0, &k));
-  EXPECT_EQ(ERROR_REGISTRY_CORRUPT,
-            RegCreateKeyExW(HKEY_CURRENT_USER, kTarvo, 0, nullptr, 0, 0, nullptr, &k, nullptr));
-  EXPECT_EQ(ERROR_REGISTRY_CORRUPT, SetDword(u"MusicVolume", 80));
-  EXPECT_EQ(ERROR_REGISTRY_CORRUPT, GetDword(u"MusicVolume", &d));
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(std::string::npos, err.find(DatabasePath())) << err;
-  EXPECT_NE(std::string::npos, err.find("corrupt")) << err;
-  Disconnect();
-  EXPECT_EQ(junk, ReadWholeFile(DatabasePath()));
+// The files beside the database whose names say they hold a damaged one.
+std::vector<std::string> DamagedFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(REGISTRY_DATABASE_FILE ".damaged-", 0) == 0 && name.find("-wal") == std::string::npos)
+      names.push_back(entry.path().string());
+  }
+  return names;
 }
 
-TEST_F(RegistryStoreTest, ADamagedDatabaseFailsCleanlyAndIsKept) {
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Whatever lies in the database's place and is not a sound registry is moved aside under a telling
+// name, with nothing lost, and a new seeded database serves every call; stderr says so once.
+TEST_F(RegistryStoreTest, ADamagedDatabaseIsKeptAsideAndANewOneMade) {
+  // A sound database with some values, to damage in several ways.
   for (int i = 0; i < 200; ++i)
     ASSERT_EQ(
         ERROR_SUCCESS,
         SetDword((u"Value" + std::u16string(1, u'A' + i % 26) + std::u16string(1, u'a' + i / 26)).c_str(),
                  i));
   Disconnect();
-  std::string bytes = ReadWholeFile(DatabasePath());
-  ASSERT_GT(bytes.size(), 4 * 4096u);
-  // Scribble over every page but the first (the header stays readable, the tables do not).
-  for (size_t at = 4096; at < bytes.size(); at += 4096) bytes.replace(at, 64, 64, '\xEE');
-  WriteWholeFile(DatabasePath(), bytes);
-  testing::internal::CaptureStderr();
-  DWORD d = 0;
-  LONG read = GetDword(u"ValueAa", &d);
-  LONG write = SetDword(u"MusicVolume", 80);
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(ERROR_REGISTRY_CORRUPT, read);
-  EXPECT_EQ(ERROR_REGISTRY_CORRUPT, write);
-  EXPECT_FALSE(err.empty());
+  const std::string sound = ReadWholeFile(DatabasePath());
+  ASSERT_GT(sound.size(), 4 * 4096u);
+  std::string scribbled = sound;
+  // Every page but the first: the header stays readable, the tables do not.
+  for (size_t at = 4096; at < scribbled.size(); at += 4096) scribbled.replace(at, 64, 64, '\xEE');
+  const std::string foreign = device.scratch() + "/foreign.db";
+  sqlite3* other = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open(foreign.c_str(), &other));
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "CREATE TABLE photos(id, data); INSERT INTO photos VALUES(1, 'x')",
+                                    nullptr, nullptr, nullptr));
+  sqlite3_close(other);
+  const struct {
+    const char* what;
+    std::string bytes;  // empty: made by `make`
+    int kind;           // 0 file, 1 FIFO, 2 folder
+  } cases[] = {
+      {"not a database", std::string(8192, 'Z'), 0},
+      {"truncated", sound.substr(0, sound.size() / 2), 0},
+      {"scribbled over", scribbled, 0},
+      {"another program's database", ReadWholeFile(foreign), 0},
+      {"a FIFO", "", 1},
+      {"a folder", "", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Disconnect();
+    for (const std::string& old : DamagedFiles(device.folder())) std::filesystem::remove_all(old);
+    std::filesystem::remove_all(DatabasePath());
+    std::filesystem::remove(DatabasePath() + "-wal");
+    std::filesystem::remove(DatabasePath() + "-shm");
+    if (c.kind == 0) WriteWholeFile(DatabasePath(), c.bytes);
+    if (c.kind == 1) {
+      ASSERT_EQ(0, mkfifo(DatabasePath().c_str(), 0600));
+    }
+    if (c.kind == 2) std::filesystem::create_directories(DatabasePath());
+
+    testing::internal::CaptureStderr();
+    DWORD d = 0;
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, GetDword(u"ValueAa", &d));  // a new database: the old values are aside
+    EXPECT_EQ(ERROR_SUCCESS, SetDword(u"MusicVolume", 80));
+    EXPECT_EQ(ERROR_SUCCESS, GetDword(u"MusicVolume", &d));
+    WCHAR clsid[MAX_PATH] = {};
+    EXPECT_EQ(S_OK, RegistryGetString(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", nullptr, clsid, MAX_PATH));
+    EXPECT_EQ(u"", RegistryProblem());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1u, Count(err, "was damaged")) << err;
+    EXPECT_EQ(1u, Count(err, "\n")) << err;
+
+    const std::vector<std::string> aside = DamagedFiles(device.folder());
+    ASSERT_EQ(1u, aside.size());
+    EXPECT_NE(std::string::npos, err.find(aside[0])) << err;
+    EXPECT_NE(std::u16string::npos, RegistryRecovery().find(Utf8ToWide(aside[0])));
+    if (c.kind == 0) {
+      EXPECT_TRUE(c.bytes == ReadWholeFile(aside[0]));  // kept byte for byte
+    } else {
+      EXPECT_EQ(c.kind == 1, std::filesystem::is_fifo(aside[0]));
+      EXPECT_EQ(c.kind == 2, std::filesystem::is_directory(aside[0]));
+    }
+  }
+}
+
+// A device folder the registry cannot be made in fails every call, with one line naming the folder and
+// the cause.
+TEST_F(RegistryStoreTest, ADeviceFolderThatCannotHoldTheDatabaseIsNamedWithTheCause) {
   Disconnect();
-  EXPECT_EQ(bytes, ReadWholeFile(DatabasePath()));
+  std::filesystem::remove(DatabasePath());
+  std::vector<std::pair<std::string, std::string>> cases;
+  // The database cannot keep its write-ahead log beside it.
+  cases.push_back({"a folder in the log's place", "Is a directory"});
+  if (geteuid() != 0) cases.push_back({"a read-only folder", "Permission denied"});
+  for (const auto& [what, cause] : cases) {
+    SCOPED_TRACE(what);
+    Disconnect();
+    if (what == "a folder in the log's place") {
+      std::filesystem::create_directories(DatabasePath() + "-wal");
+    } else {
+      std::filesystem::remove_all(DatabasePath() + "-wal");
+      std::filesystem::remove(DatabasePath());
+      chmod(device.folder().c_str(), 0500);
+    }
+    testing::internal::CaptureStderr();
+    DWORD d = 0;
+    EXPECT_NE(ERROR_SUCCESS, SetDword(u"MusicVolume", 80));
+    EXPECT_NE(ERROR_SUCCESS, GetDword(u"MusicVolume", &d));
+    EXPECT_NE(ERROR_SUCCESS, SetDword(u"MusicVolume", 80));
+    std::string err = testing::internal::GetCapturedStderr();
+    chmod(device.folder().c_str(), 0700);
+    EXPECT_EQ(1u, Count(err, "\n")) << err;
+    EXPECT_NE(std::string::npos, err.find("cannot use the device folder " + device.folder() + ": " + cause))
+        << err;
+    EXPECT_EQ(Utf8ToWide(err.substr(0, err.size() - 1)), RegistryProblem());
+  }
 }
 
 TEST_F(RegistryStoreTest, ALockedDatabaseFailsAfterTheBusyTimeoutAndLosesNothing) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -131,16 +132,20 @@ TEST_F(RegistryToolTest, ToolAndProgramsShareTheRegistry) {
   EXPECT_EQ("02\n", RunTool({"reg", "get", "HKCU\\Software\\Brenlo\\Tarvo", "AlbumLayout"}).out);
 }
 
-TEST_F(RegistryToolTest, AnUnreadableRegistryIsReportedAsSuch) {
+// A damaged registry is kept aside by the first command that meets it, which then works on a new one.
+TEST_F(RegistryToolTest, ADamagedRegistryIsKeptAsideAndTheToolWorks) {
   WriteWholeFile(device.folder() + "/" REGISTRY_DATABASE_FILE, std::string(2048, 'x'));
-  for (const std::vector<std::string>& words : {std::vector<std::string>{"reg", "get", "HKCU\\Software", "x"},
-                                                {"reg", "set", "HKCU\\Software", "x", "dword", "1"},
-                                                {"reg", "list", "HKLM"}}) {
-    Result r = RunTool(words);
-    EXPECT_EQ(3, r.code) << words[1];
-    EXPECT_NE(std::string::npos, r.err.find("corrupt")) << r.err;
-  }
-  EXPECT_EQ(std::string(2048, 'x'), ReadWholeFile(device.folder() + "/" REGISTRY_DATABASE_FILE));
+  Result r = RunTool({"reg", "set", "HKCU\\Software", "x", "dword", "1"});
+  EXPECT_EQ(0, r.code);
+  EXPECT_NE(std::string::npos, r.err.find("was damaged; it was kept as")) << r.err;
+  EXPECT_EQ("1\n", RunTool({"reg", "get", "HKCU\\Software", "x"}).out);
+  int aside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(device.folder()))
+    if (entry.path().filename().string().rfind(REGISTRY_DATABASE_FILE ".damaged-", 0) == 0) {
+      ++aside;
+      EXPECT_EQ(std::string(2048, 'x'), ReadWholeFile(entry.path().string()));
+    }
+  EXPECT_EQ(1, aside);
 }
 
 }  // namespace

@@ -23,13 +23,18 @@
 //   again.
 // - Writes are committed when the call returns (a process crash loses nothing that was reported
 //   written); RegFlushKey also makes them durable against a power loss.
-// - A database that is corrupt or not a registry fails every call with ERROR_REGISTRY_CORRUPT; one that
-//   stays locked past the busy timeout fails with ERROR_CANTREAD (reads) or ERROR_CANTWRITE (writes).
-//   Each such failure prints one line on stderr. Nothing already stored is ever deleted or replaced
-//   to recover.
+// - A file in the database's place that is not a sound registry database (not a database, truncated or
+//   scribbled over, another program's database, not a regular file) is found when a process first
+//   opens it: it is moved aside under a name that says so ("registry.db.damaged-YYYYMMDD-HHMMSS",
+//   with its write-ahead log), and a new database with the seed takes its place. Nothing is deleted.
+//   A database that cannot be opened at all (read-only or full device folder) fails every call with
+//   ERROR_CANTREAD / ERROR_CANTWRITE; one that stays locked past the busy timeout likewise; damage met
+//   later fails with ERROR_REGISTRY_CORRUPT. Each distinct failure prints one line on stderr once.
 // - Access rights (REGSAM) and security attributes are accepted and not enforced: every program of
 //   the device runs as the same user.
 #pragma once
+
+#include <string>
 
 #include "platform/types.h"
 
@@ -169,6 +174,12 @@ struct NOTIFICATIONCONDITION {
 HRESULT RegistryNotifyWindow(HKEY key, LPCWSTR sub_key, LPCWSTR value_name, HWND window, UINT message,
                              DWORD user_data, NOTIFICATIONCONDITION* condition, HREGNOTIFY* notify);
 HRESULT RegistryCloseNotification(HREGNOTIFY notify);
+
+// Linux side: why the device's registry database cannot be used, as one line naming the folder and the
+// cause (empty when it opened), and the line telling that this process set a damaged one aside (empty
+// when it did not). Both are also printed on stderr once.
+std::u16string RegistryProblem();
+std::u16string RegistryRecovery();
 
 // Linux side: how long a call waits for another process's write before it fails (default 5000 ms).
 void SetRegistryBusyTimeout(DWORD milliseconds);
