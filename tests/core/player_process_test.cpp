@@ -243,7 +243,7 @@ TEST_F(PlayerProcessTest, ADamagedRegistryIsKeptAsideAndThePlayerStartsOnDefault
     EXPECT_NE(log.find(logged), std::u16string::npos);
     EXPECT_EQ(log.find(logged), log.rfind(logged));
     EXPECT_EQ(log.substr(log.size() - 7), u"\tquit\r\n");
-    EXPECT_EQ(KeyDump().size(), 27u);  // the first-run set of defaults
+    EXPECT_EQ(KeyDump().size(), 28u);  // the first run's set, as on a new device
   }
 }
 
