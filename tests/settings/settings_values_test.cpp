@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/code_pages.h"
+#include "platform/device.h"
 #include "settings/option_table.h"
 #include "settings/settings_app.h"
 #include "settings_fixture.h"
@@ -170,7 +171,10 @@ TEST_F(Values, SaveWritesEachValueWithItsTypeAndWidth) {
 }
 
 TEST_F(Values, AKeyThatCannotBeMadeSavesAndExportsNothing) {
-  WriteWholeFile(device.folder() + "/" REGISTRY_DATABASE_FILE, std::string(8192, 'Z'));
+  // A registry that cannot be opened: a folder stands where its write-ahead log must go.
+  SetDeviceFolder(device.folder());
+  std::filesystem::remove(device.folder() + "/" REGISTRY_DATABASE_FILE);
+  std::filesystem::create_directories(device.folder() + "/" REGISTRY_DATABASE_FILE "-wal");
   FillOptionTable(nullptr);
   EXPECT_FALSE(SaveSettings());
   EXPECT_FALSE(std::filesystem::exists(ProgramFile("tarvo Settings.reg")));
