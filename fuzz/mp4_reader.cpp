@@ -4,30 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "musicinfo/aac_probe.h"
+#include "musicinfo/byte_source.h"
 #include "musicinfo/mp4_file.h"
+#include "musicinfo/mp4_stream.h"
 #include "musicinfo/mp4_tags.h"
 
 namespace {
-
-struct Memory {
-  const uint8_t* data;
-  size_t size;
-  uint64_t position;
-};
-
-uint32_t Read(void* user, void* buffer, uint32_t length) {
-  Memory* m = static_cast<Memory*>(user);
-  const uint64_t left = m->position < m->size ? m->size - m->position : 0;
-  const uint32_t n = length < left ? length : static_cast<uint32_t>(left);
-  if (n) memcpy(buffer, m->data + m->position, n);
-  m->position += n;
-  return n;
-}
-
-uint32_t Seek(void* user, uint64_t position) {
-  static_cast<Memory*>(user)->position = position;
-  return 0;
-}
 
 void Exercise(Mp4Reader* reader) {
   if (!reader) return;
@@ -51,13 +34,12 @@ void Exercise(Mp4Reader* reader) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Memory memory = {data, size, 0};
-  Mp4Callbacks callbacks = {};
-  callbacks.read = Read;
-  callbacks.seek = Seek;
-  callbacks.user_data = &memory;
+  MemorySource memory(data, size);
+  IsMp4Source(memory);
+  Mp4Callbacks callbacks = Mp4StreamCallbacks(&memory);
+  memory.Seek(0, kSeekBegin);
   Exercise(Mp4OpenRead(&callbacks));
-  memory.position = 0;
+  memory.Seek(0, kSeekBegin);
   Exercise(Mp4OpenReadMetaOnly(&callbacks));
   return 0;
 }

@@ -293,6 +293,21 @@ int32_t AacLengthMs() { return g_aac.state.lengthMs; }
 
 const Mp4Reader* AacMp4Reader() { return g_aac.state.mp4; }
 
+int32_t FindAacTrack(const Mp4Reader* reader) {
+  for (int32_t i = 0; i < reader->trackCount; ++i) {
+    uint8_t* config = nullptr;
+    uint32_t size = 0;
+    Mp4GetDecoderConfig(reader, i, &config, &size);
+    if (!config) continue;
+    mp4AudioSpecificConfig asc;
+    memset(&asc, 0, sizeof(asc));
+    const char result = NeAACDecAudioSpecificConfig(config, size, &asc);
+    free(config);
+    if (result >= 0) return i;
+  }
+  return -1;
+}
+
 int32_t Mp4DurationToMs(uint64_t duration, uint32_t time_scale) {
   if (duration == MP4_NO_DURATION || time_scale == 0) return 0;
   if (duration > static_cast<uint64_t>(INT64_MAX)) return 0;

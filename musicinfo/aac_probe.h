@@ -39,6 +39,10 @@ int32_t AacLengthMs();
 // when the last probe accepted no MP4 file.
 const Mp4Reader* AacMp4Reader();
 
+// The first track of the reader, in file order, whose decoder configuration the AAC decoder accepts
+// as an AudioSpecificConfig, or -1.
+int32_t FindAacTrack(const Mp4Reader* reader);
+
 // An MP4 track's duration in milliseconds from its duration in time-scale units; 0 when the file gives
 // no duration, the time scale is 0 or the result does not fit.
 int32_t Mp4DurationToMs(uint64_t duration, uint32_t time_scale);

@@ -1,7 +1,8 @@
 // The MP4 file reader: walks an MP4/M4A file through the caller's read and seek callbacks (so it works
 // on memory as well as on files) and keeps the track table and the metadata items. It never opens a
 // file itself and reports no parse errors: a damaged file gives the tracks and items read up to the
-// damage. The atom walk and the per-atom parsers are in mp4_atoms.h.
+// damage. The atom walk and the per-atom parsers are in mp4_atoms.h, the metadata items in
+// mp4_items.h, the reads under both in mp4_reads.h.
 #pragma once
 
 #include <cstdint>
@@ -107,8 +108,6 @@ uint64_t Mp4TrackDurationWithOffset(const Mp4Reader* reader, int32_t track);
 // of range or when memory is short (buffer null, size 0); 0 otherwise, with null and 0 when the track
 // has no configuration.
 int Mp4GetDecoderConfig(const Mp4Reader* reader, int32_t track, uint8_t** buffer, uint32_t* size);
-// The first track whose decoder configuration the AAC decoder accepts, or -1.
-int32_t FindAacTrack(const Mp4Reader* reader);
 
 // The value of the first tag of that name (ignoring case), as a new copy freed with free(); 1 when found.
 int Mp4FindTag(const Mp4Reader* reader, const char* name, char** value);
@@ -119,16 +118,3 @@ int Mp4GetDate(const Mp4Reader* reader, char** value);
 int Mp4GetComment(const Mp4Reader* reader, char** value);
 int Mp4GetGenre(const Mp4Reader* reader, char** value);
 int Mp4GetTrack(const Mp4Reader* reader, char** value);
-
-// Appends copies of name and value; 0 for a null or empty name, a null value or a lack of memory.
-int Mp4AddTag(Mp4TagList* list, const char* name, const char* value);
-void Mp4DeleteTags(Mp4TagList* list);
-
-// The tag name of an item atom that carries no name of its own ("unknown" for an unlisted code).
-const char* Mp4TagNameForAtom(int code);
-// The name of a numeric genre value 1 .. 148, else null.
-const char* Mp4GenreName(uint32_t value);
-
-// The walk of an "ilst" atom's items (byte count of its contents), and of one item.
-void Mp4ParseMetadata(Mp4Reader* reader, uint64_t size);
-void Mp4ParseTag(Mp4Reader* reader, int code, uint64_t size);

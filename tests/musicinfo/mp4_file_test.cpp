@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "mp4_test_support.h"
+#include "musicinfo/aac_probe.h"
 #include "musicinfo/mp4_atoms.h"
+#include "musicinfo/mp4_items.h"
 
 using namespace mp4test;
 
@@ -215,3 +217,32 @@ TEST(Mp4Genres, PublishedListSpellings) {
 }
 
 }  // namespace
+
+TEST(Mp4Stream, IsMp4AndTheAdapter) {
+  const std::string ftyp = Ftyp();
+  struct Case {
+    std::string bytes;
+    bool mp4;
+  } cases[] = {{ftyp, true},
+               {ftyp.substr(0, 8), true},
+               {ftyp.substr(0, 7), false},
+               {"\0\0\0\x0C"
+                "FTYP",
+                false},
+               {"", false},
+               {"ID3\x03\0\0\0\0\0\0", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsMp4Head(reinterpret_cast<const BYTE*>(c.bytes.data()), c.bytes.size()), c.mp4) << c.bytes;
+    MemorySource source(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(IsMp4Source(source), c.mp4) << c.bytes;
+  }
+  // The adapter reads and seeks the source; a seek beyond what a source addresses reads nothing after.
+  MemoryStream s("0123456789");
+  char b[4] = {};
+  EXPECT_EQ(s.callbacks.read(s.callbacks.user_data, b, 4), 4u);
+  EXPECT_EQ(std::string(b, 4), "0123");
+  EXPECT_EQ(s.callbacks.seek(s.callbacks.user_data, 8), 0u);
+  EXPECT_EQ(s.callbacks.read(s.callbacks.user_data, b, 4), 2u);
+  s.callbacks.seek(s.callbacks.user_data, UINT64_MAX);
+  EXPECT_EQ(s.callbacks.read(s.callbacks.user_data, b, 4), 0u);
+}

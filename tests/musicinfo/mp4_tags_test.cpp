@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "musicinfo/mp4_file.h"
+#include "musicinfo/mp4_items.h"
 #include "musicinfo/music_info.h"
 #include "platform/code_pages.h"
 #include "support/device_fixture.h"

@@ -1,4 +1,4 @@
-// Builders of small MP4 byte strings and a memory stream behind the MP4 reader's callbacks, which
+// Builders of small MP4 byte strings and a memory stream behind the MP4 reader's stream adapter, which
 // records every read so a test can tell which bytes the reader looked at.
 #pragma once
 
@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "musicinfo/byte_source.h"
 #include "musicinfo/mp4_file.h"
+#include "musicinfo/mp4_stream.h"
 
 namespace mp4test {
 
@@ -85,30 +87,28 @@ inline std::string Ftyp() { return Atom("ftyp", std::string("M4A ") + Be32(0) + 
 // AAC-LC, 22050 Hz, mono.
 inline const std::string kAacConfig = std::string("\x13\x88", 2);
 
-struct MemoryStream {
-  std::string data;
-  uint64_t position = 0;
-  std::vector<std::pair<uint64_t, uint32_t>> reads;  // position and length of each read asked for
-  Mp4Callbacks callbacks{};
-
-  explicit MemoryStream(std::string bytes) : data(std::move(bytes)) {
-    callbacks.read = [](void* user, void* buffer, uint32_t length) -> uint32_t {
-      auto* s = static_cast<MemoryStream*>(user);
-      s->reads.emplace_back(s->position, length);
-      uint64_t left = s->position < s->data.size() ? s->data.size() - s->position : 0;
-      uint32_t n = length < left ? length : static_cast<uint32_t>(left);
-      if (n) memcpy(buffer, s->data.data() + s->position, n);
-      s->position += n;
-      return n;
-    };
-    callbacks.seek = [](void* user, uint64_t position) -> uint32_t {
-      static_cast<MemoryStream*>(user)->position = position;
-      return 0;
-    };
-    callbacks.user_data = this;
+// The MP4 reader's stream over memory that records every read asked for.
+class MemoryStream : public MemorySource {
+ public:
+  explicit MemoryStream(std::string bytes)
+      : MemorySource(nullptr, 0), data(std::move(bytes)), inner_(data.data(), data.size()) {
+    callbacks = Mp4StreamCallbacks(this);
   }
   MemoryStream(const MemoryStream&) = delete;
   MemoryStream& operator=(const MemoryStream&) = delete;
+
+  int64_t Seek(int64_t distance, DWORD method) override {
+    const int64_t to = inner_.Seek(distance, method);
+    if (to != kNoPosition) position = static_cast<uint64_t>(to);
+    return to;
+  }
+  BOOL Read(void* buffer, DWORD count, DWORD* read) override {
+    reads.emplace_back(position, count);
+    const BOOL ok = inner_.Read(buffer, count, read);
+    position += *read;
+    return ok;
+  }
+  int64_t GetSize() override { return inner_.GetSize(); }
 
   // Whether any read touched the bytes [begin, end).
   bool ReadWithin(uint64_t begin, uint64_t end) const {
@@ -116,6 +116,14 @@ struct MemoryStream {
       if (r.first < end && r.first + r.second > begin) return true;
     return false;
   }
+
+  std::string data;
+  uint64_t position = 0;
+  std::vector<std::pair<uint64_t, uint32_t>> reads;  // position and length of each read asked for
+  Mp4Callbacks callbacks{};
+
+ private:
+  MemorySource inner_;
 };
 
 }  // namespace mp4test
