@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <set>
 #include <string>
 
@@ -45,10 +46,10 @@ std::vector<TopLevel> LocalTopLevels() {
   return out;
 }
 
+std::string RequestBase(uint64_t token);
+
 void HandleScreenshotRequest(uint64_t token) {
-  char name[40];
-  std::snprintf(name, sizeof name, "/%016llx", static_cast<unsigned long long>(token));
-  const std::string base = DeviceFolder() + "/screenshots" + name;
+  const std::string base = RequestBase(token);
   const std::string request = base + ".request";
   // The request names the file to write: at most one line of a path, from this user's device folder.
   struct stat st;
@@ -170,6 +171,74 @@ void HandleScreenDatagram(uint32_t kind, uint64_t wparam, int64_t lparam) {
       HandleScreenshotRequest(wparam);
       break;
   }
+}
+
+namespace {
+
+bool ToWindowProcess(HWND window, uint32_t kind, uint64_t wparam, int64_t lparam) {
+  if (FindLocalWindow(window)) {
+    HandleScreenDatagram(kind, wparam, lparam);
+    return true;
+  }
+  WindowDirectoryEntry e;
+  if (!window || !ReadDirectoryEntry(ToId(window), &e)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  return SendWindowDatagram(e.pid, kind, e.id, 0, static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam));
+}
+
+std::string RequestBase(uint64_t token) {
+  char name[40];
+  std::snprintf(name, sizeof name, "/%016llx", static_cast<unsigned long long>(token));
+  return DeviceFolder() + "/screenshots" + name;
+}
+
+}  // namespace
+
+bool PenOnWindowScreen(HWND window, PenAction action, int x, int y) {
+  const int64_t packed = static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) |
+                                              static_cast<uint32_t>(y));
+  return ToWindowProcess(window, kDatagramPen, static_cast<uint64_t>(action), packed);
+}
+
+bool KeyOnWindowScreen(HWND window, UINT virtual_key) {
+  return virtual_key > 0 && virtual_key < 0x100 && ToWindowProcess(window, kDatagramKey, virtual_key, 0);
+}
+
+bool ScreenshotOfWindowScreen(HWND window, const std::string& path, int timeout_ms) {
+  if (path.empty() || path[0] != '/' || path.find('\n') != std::string::npos) return false;
+  uint64_t token = 0;
+  if (std::FILE* r = std::fopen("/dev/urandom", "rb")) {
+    if (std::fread(&token, sizeof token, 1, r) != 1) token = 0;
+    std::fclose(r);
+  }
+  token ^= static_cast<uint64_t>(getpid()) << 32 ^ static_cast<uint64_t>(time(nullptr));
+  mkdir((DeviceFolder() + "/screenshots").c_str(), 0700);
+  const std::string base = RequestBase(token);
+  if (std::FILE* f = OpenRegularStream((base + ".request").c_str(), "wb")) {
+    std::fputs((path + "\n").c_str(), f);
+    std::fclose(f);
+  } else {
+    return false;
+  }
+  bool ok = false;
+  if (ToWindowProcess(window, kDatagramScreenshot, token, 0)) {
+    const std::string done = base + ".done";
+    for (int waited = 0; waited <= timeout_ms; waited += 10) {
+      std::FILE* f = OpenRegularStream(done.c_str(), "rb");
+      if (f) {
+        char answer[8] = {};
+        ok = std::fread(answer, 1, 2, f) == 2 && std::strncmp(answer, "ok", 2) == 0;
+        std::fclose(f);
+        break;
+      }
+      usleep(10000);
+    }
+    std::remove(done.c_str());
+  }
+  std::remove((base + ".request").c_str());
+  return ok;
 }
 
 UINT VirtualKeyByName(const char* name) {

@@ -3,6 +3,12 @@
 // on stderr.
 #pragma once
 
-int RunRegCommand(int argc, char** argv);      // reg get|set|list|delete ...
-int RunWindowsCommand(int argc, char** argv);  // windows
-int RunPostCommand(int argc, char** argv);     // post WINDOW MESSAGE [WPARAM [LPARAM]]
+int RunRegCommand(int argc, char** argv);         // reg get|set|list|delete ...
+int RunWindowsCommand(int argc, char** argv);     // windows
+int RunPostCommand(int argc, char** argv);        // post WINDOW MESSAGE [WPARAM [LPARAM]]
+int RunScreenshotCommand(int argc, char** argv);  // screenshot FILE.png
+int RunPenCommand(int argc, char** argv);         // pen down|move|up X Y
+int RunTapCommand(int argc, char** argv);         // tap X Y
+int RunDragCommand(int argc, char** argv);        // drag X1 Y1 X2 Y2 MS
+int RunKeyCommand(int argc, char** argv);         // key NAME
+int RunRotateCommand(int argc, char** argv);      // rotate DEG

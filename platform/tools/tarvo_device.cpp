@@ -13,9 +13,16 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"reg", RunRegCommand, "reg get KEY [VALUE] | reg set KEY VALUE TYPE DATA | reg list [KEY] | reg delete KEY [VALUE]"},
+    {"reg", RunRegCommand,
+     "reg get KEY [VALUE] | reg set KEY VALUE TYPE DATA | reg list [KEY] | reg delete KEY [VALUE]"},
     {"windows", RunWindowsCommand, "windows"},
     {"post", RunPostCommand, "post WINDOW MESSAGE [WPARAM [LPARAM]]"},
+    {"screenshot", RunScreenshotCommand, "screenshot FILE.png"},
+    {"pen", RunPenCommand, "pen down|move|up X Y"},
+    {"tap", RunTapCommand, "tap X Y"},
+    {"drag", RunDragCommand, "drag X1 Y1 X2 Y2 MS"},
+    {"key", RunKeyCommand, "key NAME"},
+    {"rotate", RunRotateCommand, "rotate 0|90|180|270"},
 };
 
 int Usage() {
