@@ -127,7 +127,10 @@ bool ReadIniValue(const std::string& text, const char* section, const char* key,
 void AddPlayListEntry(const WCHAR* folder, const WCHAR* entry, const WCHAR* title, StringList* titles,
                       StringList* paths) {
   std::u16string path = entry;
-  if (!FileExists(entry)) {
+  // Only an entry from the root is tried as written: a relative one would otherwise be looked up in the
+  // player's working folder, which has nothing to do with the playlist.
+  const bool from_root = entry[0] == u'\\' || entry[0] == u'/';
+  if (!from_root || !FileExists(entry)) {
     const std::u16string combined = std::u16string(folder) + u"\\" + entry;
     if (combined.size() < kTextChars && FileExists(combined.c_str())) {
       path = combined;

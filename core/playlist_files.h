@@ -38,8 +38,9 @@ bool ReadIniValue(const std::string& text, const char* section, const char* key,
 // double quote, each only when the line ends in it.
 void TrimAsxLine(std::string* line);
 
-// Resolves one entry against the playlist's folder and appends it: the entry as written when it names an
-// existing file, else "<folder>\<entry>" when that exists, else "<first component of that>\<entry>"
+// Resolves one entry against the playlist's folder and appends it: an entry from the root (starting with
+// '\' or '/') as written when it names an existing file; a relative one is never looked up in the
+// working folder. Else "<folder>\<entry>" when that exists, else "<first component of that>\<entry>"
 // (for a playlist on a storage card, the card's root). The title is the given one, else the entry's
 // file name. An entry whose resolved path does not fit 260 characters is skipped.
 void AddPlayListEntry(const WCHAR* folder, const WCHAR* entry, const WCHAR* title, StringList* titles,

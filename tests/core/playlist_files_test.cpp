@@ -1,6 +1,8 @@
 #include "core/playlist_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -157,4 +159,25 @@ TEST_F(PlaylistFilesTest, OnTheGoRoundTrip) {
   EXPECT_FALSE(FileExists(DevicePath(file).c_str()));
   LoadOnTheGo(&t, &p);
   EXPECT_TRUE(p.empty());
+}
+
+// A relative entry resolves against the playlist's folder, even when the working folder holds a file of
+// that name.
+TEST_F(PlaylistFilesTest, RelativeEntriesNeverResolveAgainstTheWorkingFolder) {
+  MakeTree(device.scratch() + "/cwd", {{"c.mp3", "x"}, {"music/a.mp3", "x"}});
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir((device.scratch() + "/cwd").c_str()), 0);
+  Read("rel.m3u", "c.mp3\nmusic\\a.mp3\nmusic/a.mp3\n");
+  ASSERT_EQ(chdir(old), 0);
+  EXPECT_EQ(paths, (StringList{lists + u"\\c.mp3", lists + u"\\music\\a.mp3", lists + u"\\music/a.mp3"}));
+}
+
+// A FIFO named like a playlist reads as an empty playlist at once.
+TEST_F(PlaylistFilesTest, AFifoNamedLikeAPlaylistReadsEmpty) {
+  ASSERT_EQ(mkfifo((base + "/Lists/pipe.m3u").c_str(), 0600), 0);
+  titles = {u"old"};
+  ReadPlayListFile((lists + u"\\pipe.m3u").c_str(), &titles, &paths);
+  EXPECT_TRUE(titles.empty());
+  EXPECT_TRUE(paths.empty());
 }
