@@ -1,8 +1,10 @@
 #include "core/library_cache.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "core/entry_list.h"
@@ -373,6 +375,30 @@ TEST_F(LibraryCacheTest, TwoStartsKeepTheLibraryAndTheQueue) {
         }
         WriteCaches();
       }
+    }
+  }
+}
+
+// A FIFO, device or folder in place of a cache file is refused at once (it never blocks the start) and
+// the library is searched; it is left where it is.
+TEST_F(LibraryCacheTest, AFifoOrFolderInPlaceOfACacheIsSkipped) {
+  MakeTree(device.scratch() + "/lib", {{"A/song.mp3", "x"}});
+  StringCchCopyW(LibraryRoot, PLAYER_PATH_CHARS, DevicePath(device.scratch() + "/lib").c_str());
+  for (const char* name : {"tarvo.plt", "tarvo.blt", "tarvo.bpt"}) {
+    for (int kind = 0; kind < 3; ++kind) {
+      SCOPED_TRACE(std::string(name) + " as " + (kind == 0 ? "FIFO" : kind == 1 ? "device" : "folder"));
+      std::filesystem::remove_all(File(name));
+      if (kind == 0) {
+        ASSERT_EQ(mkfifo(File(name).c_str(), 0600), 0);
+      } else if (kind == 1) {
+        std::filesystem::create_symlink("/dev/zero", File(name));
+      } else {
+        std::filesystem::create_directories(File(name));
+      }
+      ClearAll();
+      ReadLibraryCaches();
+      EXPECT_EQ(LibrarySongList, StringList{DevicePath(device.scratch() + "/lib/A/song.mp3")});
+      std::filesystem::remove_all(File(name));
     }
   }
 }

@@ -215,3 +215,38 @@ TEST_F(PlayerSettingsTest, StorageCardWithFilesIsTheDefaultMusicFolder) {
 }
 
 }  // namespace
+
+// The notices count as shown only once answered: while one is up the settings key does not exist yet,
+// so a player ended then shows them again; a box that fails (answers 0) leaves the key unmade.
+TEST(PlayerSettingsNotices, CountAsShownOnlyOnceAnswered) {
+  TempDevice device;
+  struct Seen {
+    int boxes = 0;
+    int answer = 0;
+    bool key_while_shown = false;
+  } seen;
+  SetMessageBoxHook(
+      [](void* context, HWND, const WCHAR*, const WCHAR*, UINT) {
+        auto* s = static_cast<Seen*>(context);
+        ++s->boxes;
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, PLAYER_SETTINGS_KEY, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+          s->key_while_shown = true;
+          RegCloseKey(key);
+        }
+        return s->answer;
+      },
+      &seen);
+  EXPECT_FALSE(LoadPlayerSettings());  // not answered
+  EXPECT_EQ(seen.boxes, 1);
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, PLAYER_SETTINGS_KEY, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+
+  seen.answer = IDOK;
+  EXPECT_TRUE(LoadPlayerSettings());
+  EXPECT_EQ(seen.boxes, 3);  // both shown again, then the key is made
+  EXPECT_TRUE(LoadPlayerSettings());
+  EXPECT_EQ(seen.boxes, 3);
+  EXPECT_FALSE(seen.key_while_shown);
+  SetMessageBoxHook(nullptr, nullptr);
+}
