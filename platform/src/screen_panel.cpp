@@ -91,11 +91,20 @@ void SurfaceChanged(const uint8_t* pixels, int width, int height) {
   int uw, uh;
   UserSize(p, orientation, &uw, &uh);
   if (uw != width || uh != height) return;  // the surface is made again at the new size first
+  // The user's pixel (0, 0) and its neighbours' distances on the panel at this orientation.
+  uint8_t* origin = UserPixel(p, orientation, 0, 0);
+  const intptr_t x_step = width > 1 ? UserPixel(p, orientation, 1, 0) - origin : 2;
+  const intptr_t y_step = height > 1 ? UserPixel(p, orientation, 0, 1) - origin : p.row_bytes;
   for (int y = 0; y < height; ++y) {
     const uint16_t* row = reinterpret_cast<const uint16_t*>(pixels + static_cast<size_t>(y) * width * 2);
-    for (int x = 0; x < width; ++x) {
+    uint8_t* to = origin + y * y_step;
+    if (x_step == 2 && p.format == 565) {
+      std::memcpy(to, row, static_cast<size_t>(width) * 2);
+      continue;
+    }
+    for (int x = 0; x < width; ++x, to += x_step) {
       const uint16_t v = From565(row[x], p.format);
-      std::memcpy(UserPixel(p, orientation, x, y), &v, 2);
+      std::memcpy(to, &v, 2);
     }
   }
   EnsureFrontEnd();
