@@ -23,6 +23,7 @@
 #include "platform/sync.h"
 #include "platform/window.h"
 #include "screens/cover_threads.h"
+#include "screens/header_bar.h"
 #include "screens/seams.h"
 
 BYTE KeyPassThrough = 0;

@@ -29,16 +29,10 @@ void CoastCurrentView() {}
 bool SeekButtonHeld() { return false; }
 // not built yet: prepares the first paint (and the resume timer 1041).
 void PrepareFirstPaint() {}
-// not built yet: loads the skin pictures from the program folder's "gfx".
-int LoadSkin() { return 1; }
-// not built yet: reads "lang.ini".
-void LoadLanguageTexts() {}
 // not built yet: lays out the screens.
 void LayoutScreens() {}
 // not built yet: prepares the album list.
 void PrepareAlbumList() {}
-// not built yet: restarts the header and marquee animations.
-void RestartHeaderAnimations() {}
 // not built yet: rotates the key code with the screen.
 UINT RotateKey(UINT key) { return key; }
 // not built yet: the pen-down dispatch of the current view.
@@ -69,3 +63,7 @@ int32_t FolderHeaderHeight() { return 0; }
 int32_t SongBarHeight() { return 0; }
 // not built yet: the queue panel's width from the layout.
 int32_t QueuePanelWidth() { return 0; }
+// not built yet: asks the screen for its OEM string.
+void ReadOemInfo(WCHAR* buffer, UINT size) {
+  if (buffer && size) buffer[0] = 0;
+}

@@ -36,16 +36,10 @@ void CoastCurrentView();
 bool SeekButtonHeld();
 // Views: prepares the first paint.
 void PrepareFirstPaint();
-// Skin loading: 1 on success (the skin shows its own message on failure).
-int LoadSkin();
-// Language texts from "lang.ini".
-void LoadLanguageTexts();
 // Layout of the screens (both steps).
 void LayoutScreens();
 // Library lists: the album list prepared from the library.
 void PrepareAlbumList();
-// Header bar: restarts the start tick of the running header and marquee animations.
-void RestartHeaderAnimations();
 // Pen input: the rotation of a key code for the screen's rotation.
 UINT RotateKey(UINT key);
 // Pen input: dispatch of pen down, move and up of the main window.
@@ -71,3 +65,5 @@ int32_t FolderHeaderHeight();
 // Layout: the song bar's height; the width of the Now Playing queue panel and the track panel.
 int32_t SongBarHeight();
 int32_t QueuePanelWidth();
+// Screen: the device's OEM information (SPI_GETOEMINFO) into a buffer of `size` characters.
+void ReadOemInfo(WCHAR* buffer, UINT size);

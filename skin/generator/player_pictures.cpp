@@ -34,13 +34,20 @@ void Face(SkinCanvas& c, double x, double y, double w, double h, double r, uint3
   cairo_restore(c.cr());
 }
 
-// The accent glow of a pressed button over the rectangle: a translucent wash and a glowing rim.
+// The accent glow of a pressed button over the rectangle: a soft glow around it, a light accent wash
+// inside (so that the caption under it stays readable) and a bright rim.
 void PressedGlow(SkinCanvas& c, double x, double y, double w, double h, double r) {
-  c.Shadow([&] { c.RoundedRect(x + 1, y + 1, w - 2, h - 2, r); }, Hex(kAccent, 0.9), 2.5);
-  c.RoundedRect(x + 1, y + 1, w - 2, h - 2, r);
-  c.Fill(Hex(kAccent, 0.28));
-  c.RoundedRect(x + 1.5, y + 1.5, w - 3, h - 3, r - 0.5);
-  c.Stroke(Hex(kAccentLight, 0.95), 1);
+  c.BeginLayer();
+  c.Shadow([&] { c.RoundedRect(x + 1.5, y + 1.5, w - 3, h - 3, r); }, Hex(kAccent, 0.95), 2.5);
+  cairo_set_operator(c.cr(), CAIRO_OPERATOR_CLEAR);
+  c.RoundedRect(x + 2, y + 2, w - 4, h - 4, r - 0.5);
+  cairo_fill(c.cr());
+  cairo_set_operator(c.cr(), CAIRO_OPERATOR_OVER);
+  c.RoundedRect(x + 2, y + 2, w - 4, h - 4, r - 0.5);
+  c.FillVertical(Hex(kAccentLight, 0.30), Hex(kAccent, 0.22), y, y + h);
+  c.RoundedRect(x + 2.5, y + 2.5, w - 5, h - 5, r - 1);
+  c.Stroke(Hex(kAccentLight, 0.95), 1.2);
+  c.EndLayer();
 }
 
 // ---- status bar ----
@@ -92,11 +99,11 @@ void OperatorLogo(SkinCanvas& c) {
 
 // ---- bars ----
 
+// The bars' background: a gentle graphite gradient in neutral greys, so that the screen's 16-bit
+// colours step evenly without tinted bands.
 void TopBar(SkinCanvas& c) {
   cairo_rectangle(c.cr(), 0, 0, c.width(), c.height());
-  c.FillVertical(Hex(0x2A2E35), Hex(0x1A1D22), 0, c.height());
-  cairo_rectangle(c.cr(), 0, 0, c.width(), 0.6);
-  c.Fill(Hex(0xFFFFFF, 0.07));
+  c.FillVertical(Hex(0x2C2E32), Hex(0x1C1E21), 0, c.height());
 }
 
 void PressGlow(SkinCanvas& c) {
@@ -338,7 +345,7 @@ const SkinPicture player_pictures[] = {
     {"lshufflea.png", 22, 20, ShuffleAlbumsIcon},
     {"pback.png", 40, 30, BackButton},
     {"pubuttons.png", 80, 40, SongBarButtons},
-    {"pmusic.png", 240, 240, [](SkinCanvas& c) { Cover(c, 120); }},
+    {"pmusic.png", 280, 280, [](SkinCanvas& c) { Cover(c, 140); }},
     {"pmusics.png", 33, 33, [](SkinCanvas& c) { Cover(c, 20); }},
     {"pplays.png", 14, 14, [](SkinCanvas& c) { RowIcon(c, kPlay, 14, kAccentLight); }},
     {"ppauses.png", 14, 14, [](SkinCanvas& c) { RowIcon(c, kPause, 14, kAccentLight); }},
