@@ -24,8 +24,10 @@
 #include "platform/system.h"
 #include "platform/wide_string.h"
 #include "platform/window.h"
+#include "screens/language.h"
 #include "screens/library_lists.h"
 #include "screens/seams.h"
+#include "screens/skin.h"
 
 namespace {
 
@@ -192,8 +194,8 @@ int InitPlayer() {
   StartLoaded.libraryRootSet = StartLoaded.settingsLoaded;
 
   FindDataFolder();
-  if (!LoadSkin()) return 0;  // the skin has shown its own message
-  LoadLanguageTexts();
+  if (!LoadGraphics()) return 0;  // the skin has shown its own message
+  LoadLanguage();
   LayoutScreens();
   UpdateClock();
   ReadBatteryStatus();

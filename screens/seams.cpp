@@ -63,7 +63,3 @@ int32_t FolderHeaderHeight() { return 0; }
 int32_t SongBarHeight() { return 0; }
 // not built yet: the queue panel's width from the layout.
 int32_t QueuePanelWidth() { return 0; }
-// not built yet: asks the screen for its OEM string.
-void ReadOemInfo(WCHAR* buffer, UINT size) {
-  if (buffer && size) buffer[0] = 0;
-}

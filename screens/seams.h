@@ -65,5 +65,3 @@ int32_t FolderHeaderHeight();
 // Layout: the song bar's height; the width of the Now Playing queue panel and the track panel.
 int32_t SongBarHeight();
 int32_t QueuePanelWidth();
-// Screen: the device's OEM information (SPI_GETOEMINFO) into a buffer of `size` characters.
-void ReadOemInfo(WCHAR* buffer, UINT size);

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
+#include "platform/screen.h"
 #include "platform/wide_string.h"
 #include "screens/header_bar.h"
 #include "screens/seams.h"
@@ -201,7 +202,7 @@ int LoadGraphics() {
 
   LoadSkinPicture(&TopBarPicture, u"sttopbar.png");
   WCHAR oem[256] = {};
-  ReadOemInfo(oem, 256);
+  SystemParametersInfoW(SPI_GETOEMINFO, 256, oem, 0);
   RenderCreditLine();
   Log(u"%s", oem);
   const int32_t bottom_bar = PlayerState.AlbumLayout == 1 ? 50 << s : 60 << s;

@@ -31,8 +31,10 @@ class PlayerProcessTest : public DeviceTest {
   void SetUp() override {
     program_dir_ = device.scratch() + "/program";
     std::filesystem::create_directories(program_dir_);
-    for (const char* name : {"tarvo", "tarvo-device"})
+    for (const char* name : {"tarvo", "tarvo-device", "lang.ini"})
       std::filesystem::copy_file(std::string(TARVO_PROGRAM_DIR) + "/" + name, program_dir_ + "/" + name);
+    std::filesystem::copy(std::string(TARVO_PROGRAM_DIR) + "/gfx", program_dir_ + "/gfx",
+                          std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(device.scratch() + "/Music");
     setenv("XDG_MUSIC_DIR", (device.scratch() + "/Music").c_str(), 1);
     setenv("TARVO_HEADLESS", "1", 1);
