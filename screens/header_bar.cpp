@@ -322,3 +322,6 @@ void RestartHeaderAnimations() {
     header->last_tick = now;
   }
 }
+
+void DrawFolderHeader() { FolderHeader.Draw(); }
+int32_t FolderHeaderHeight() { return FolderHeader.GetHeight(); }

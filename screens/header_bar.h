@@ -91,6 +91,10 @@ class HeaderBar {
 extern HeaderBar MainHeader;
 extern HeaderBar FolderHeader;
 
+// The folder chooser's header bar drawn over the folder list, and its height.
+void DrawFolderHeader();
+int32_t FolderHeaderHeight();
+
 // After the player was away (minimised): the running caption marquees of both bars go on from now, not
 // from their last frame.
 void RestartHeaderAnimations();

@@ -14,8 +14,10 @@
 #include "gfx/primitives.h"
 #include "gfx/text.h"
 #include "platform/wide_string.h"
+#include "screens/header_bar.h"
 #include "screens/kinetic_scroll.h"
 #include "screens/seams.h"
+#include "screens/skin.h"
 
 RowRing SharedRowRing = {};
 int32_t FolderBounceMargin = 0;

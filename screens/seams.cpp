@@ -43,22 +43,12 @@ void PenMove(int32_t, int32_t) {}
 void PenUp(int32_t, int32_t) {}
 // not built yet: prepares the album flow's side covers.
 void PrepareAlbumFlowSides(int) {}
-// not built yet: "iconfolder.png" from the skin.
-const GfxImage* SkinFolderIcon() { return nullptr; }
-// not built yet: "subbutton.png" from the skin.
-const GfxImage* SkinSubFolderButton() { return nullptr; }
-// not built yet: "pplays.png", or "ppauses.png" while paused, from the skin.
-const GfxImage* SkinPlayingMarker(BYTE) { return nullptr; }
 // not built yet: "pabg.png" scaled, with the album header drawn into its top rows.
 const GfxImage* AlbumTrackPanel() { return nullptr; }
 // not built yet: the track row press rectangle kept by the pen dispatcher.
 bool PressedTrackRow(RECT*) { return false; }
 // not built yet: the playing position in the centred album's block.
 int32_t PlayingTrackRow() { return -1; }
-// not built yet: draws FolderHeader.
-void DrawFolderHeader() {}
-// not built yet: the height of FolderHeader.
-int32_t FolderHeaderHeight() { return 0; }
 // not built yet: the song bar's height from the layout.
 int32_t SongBarHeight() { return 0; }
 // not built yet: the queue panel's width from the layout.

@@ -48,20 +48,12 @@ void PenMove(int32_t x, int32_t y);
 void PenUp(int32_t x, int32_t y);
 // Album flow: the side covers prepared for the entering animation (tick 1 and 2 of its timer).
 void PrepareAlbumFlowSides(int tick);
-// Folder chooser and album flow: skin pictures of the ring lists (the folder icon, the sub-folder
-// button, the playing and paused markers of the track list); null while the skin is not loaded.
-const GfxImage* SkinFolderIcon();
-const GfxImage* SkinSubFolderButton();
-const GfxImage* SkinPlayingMarker(BYTE paused);
 // Album flow: the track-list panel picture (its album header in the top rows); null when none.
 const GfxImage* AlbumTrackPanel();
 // Album flow: the pressed track row (the press rectangle of the pen dispatcher); false when none.
 bool PressedTrackRow(RECT* rect);
 // Album flow: the playing song's row in the centred album's track list, -1 when it is not playing.
 int32_t PlayingTrackRow();
-// Folder chooser: its header bar drawn over the folder list, and the header's height.
-void DrawFolderHeader();
-int32_t FolderHeaderHeight();
 // Layout: the song bar's height; the width of the Now Playing queue panel and the track panel.
 int32_t SongBarHeight();
 int32_t QueuePanelWidth();

@@ -181,6 +181,10 @@ bool SkinPicturePath(const WCHAR* name, WCHAR* path) {
   return true;
 }
 
+const GfxImage* SkinFolderIcon() { return &FolderIconPicture; }
+const GfxImage* SkinSubFolderButton() { return &SubFolderPicture; }
+const GfxImage* SkinPlayingMarker(BYTE paused) { return paused ? &QueuePauseMarker : &QueuePlayMarker; }
+
 int LoadSkinPicture(GfxImage* image, const WCHAR* name) { return LoadFitted(image, name, FIT_NONE, 0); }
 
 int LoadGraphics() {

@@ -75,6 +75,12 @@ extern WCHAR CoverThreadPicturePath[MAX_PATH];  // "tarvoafbg.bmp"
 extern const WCHAR kMakerAddress[];
 extern const WCHAR kDonationAddress[];
 
+// The pictures of the ring lists: the folder icon, the sub-folder button, and the playing (or, while
+// paused, the paused) marker of the track list.
+const GfxImage* SkinFolderIcon();
+const GfxImage* SkinSubFolderButton();
+const GfxImage* SkinPlayingMarker(BYTE paused);
+
 // Loads the skin: 1, or 0 when "system.png" was made for another resolution (after a message box).
 int LoadGraphics();
 
