@@ -180,6 +180,21 @@ TEST_F(DisplayWindow, AProgramInAWindowTakesScreenshotsAndThePen) {
   }
   EXPECT_EQ(pen[pen.size() - 2], "move 300 400");
 
+  ASSERT_EQ(Device({"tap", "7", "9"}), 0);
+  ASSERT_EQ(Device({"key", "APP3"}), 0);
+  text = WaitForLine(log, "key 195 0");
+  EXPECT_NE(text.find("down 7 9\nup 7 9\nkey 195 1\nkey 195 0\n"), std::string::npos) << text;
+
+  // Turned: the program draws its pattern in the landscape view, and the screenshot is landscape.
+  ASSERT_EQ(Device({"rotate", "90"}), 0);
+  text = WaitForLine(log, "turned");
+  EXPECT_NE(text.find("turned 800 480"), std::string::npos) << text;
+  ASSERT_EQ(Device({"screenshot", shot}), 0);
+  ASSERT_TRUE(ReadPng(shot, &rgb, &w, &h));
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 480);
+  EXPECT_EQ(at(250, 100), (std::vector<uint8_t>{0, 255, 255})) << "the third bar, upright for the user";
+
   ASSERT_EQ(Device({"post", "DisplayProbe", "WM_CLOSE"}), 0);
   EXPECT_EQ(WaitExit(probe, 20000), 0);
   EXPECT_NE(ReadWholeFile(log).find("close"), std::string::npos);
