@@ -44,8 +44,8 @@ constexpr COLORREF kGraphite = RGB(18, 20, 23);
 constexpr COLORREF kCreditText = RGB(200, 200, 200);
 constexpr COLORREF kSwitchText = RGB(50, 80, 133);
 
-// The title is embossed rather than shadowed.
-constexpr BYTE kTextShadow = 0;
+// The title and the credit line are drawn with a shadow (rather than embossed).
+constexpr BYTE kTextShadow = 1;
 
 #define CREDIT_TEXT u"Tarvo Settings 1.0 \x00B7 Brenlo \x00B7 brenlo.example"
 #define CREDIT_DOMAIN u"brenlo.example"

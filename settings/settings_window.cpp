@@ -24,10 +24,11 @@ BYTE RedrawRequested = 0;
 int32_t PointX(LPARAM lparam) { return static_cast<int16_t>(lparam & 0xFFFF); }
 int32_t PointY(LPARAM lparam) { return static_cast<int16_t>((lparam >> 16) & 0xFFFF); }
 
-void Remapped(LPARAM lparam, int32_t* x, int32_t* y) {
+// Pen points arrive in the terms of the screen as the user sees it now, the terms the layout is computed
+// in after a turn, so they are used as they come (RemapTouchPoint would turn them a second time).
+void PenPoint(LPARAM lparam, int32_t* x, int32_t* y) {
   *x = PointX(lparam);
   *y = PointY(lparam);
-  RemapTouchPoint(x, y);
 }
 
 void OnKeyDown(UINT key) {
@@ -189,18 +190,18 @@ LRESULT CALLBACK SettingsWndProc(HWND window, UINT message, WPARAM wparam, LPARA
       return 0;
     case WM_MOUSEMOVE:
       if (Ui.dragging) {
-        Remapped(lparam, &x, &y);
+        PenPoint(lparam, &x, &y);
         OnDragMove(x, y);
       }
       return 0;
     case WM_LBUTTONDOWN:
-      Remapped(lparam, &x, &y);
+      PenPoint(lparam, &x, &y);
       LogPrint(u"x=%d, y=%d, wParam=%d", x, y, static_cast<int>(wparam));
       Ui.pressedRow = NO_ROW;
       OnPress(x, y);
       return 0;
     case WM_LBUTTONUP:
-      Remapped(lparam, &x, &y);
+      PenPoint(lparam, &x, &y);
       OnRelease(x, y);
       return 0;
   }

@@ -203,14 +203,14 @@ void DrawTopBar() {
   FillRectangle(&Display, 0, 0, W, bar, 32);
   DrawHLine(&Display, 0, bar, W, bar, MakeColor(&Display, 170, 170, 170), 32);
   const GfxImage& strip = Pictures.system;
-  if (strip.pixels) DrawImage(&strip, &Display, W - S(21), 0, S(21), 0, 0, 0, BLEND_TRANSPARENT, 28);
+  if (strip.pixels) DrawImage(&strip, &Display, W - S(21), 0, S(21), S(16), 0, 0, BLEND_TRANSPARENT, 28);
   const GfxImage& op = Pictures.operatorPicture;
   if (op.pixels)
     DrawImage(&op, &Display, OperatorX, (bar - op.height) / 2, 0, 0, 0, 0, BLEND_TRANSPARENT, 32);
   const int32_t after = OperatorX + op.width + S(1);
   auto icon = [&](int c, int32_t x, int32_t y, uint32_t mode, BYTE alpha) {
     if (strip.pixels)
-      DrawImage(&strip, &Display, x, y, S(kStatusIconWidth[c]), 0, S(kStatusIconX[c]), 0, mode, alpha);
+      DrawImage(&strip, &Display, x, y, S(kStatusIconWidth[c]), S(16), S(kStatusIconX[c]), 0, mode, alpha);
   };
   if (OperatorX == S(1)) {
     if (StatusIcons[4]) icon(StatusIcons[4], after, 0, BLEND_TRANSPARENT, 28);

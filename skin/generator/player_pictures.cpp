@@ -93,8 +93,9 @@ void OperatorLogo(SkinCanvas& c) {
   c.Fill(Hex(kAccent));
   cairo_arc(c.cr(), 6, 7, 1.6, 0, 2 * M_PI);
   c.Fill(Hex(0xFFFFFF));
-  c.Text("Tarvo", 28, 7, 9.5, true, Hex(0xFFFFFF));
-  c.Text("mobile", 58, 7.5, 8, false, Hex(kTextSecondary));
+  // Coloured so that it reads on the player's dark status bar and on the settings program's light one.
+  c.Text("Tarvo", 28, 7, 9.5, true, Hex(kAccentLight));
+  c.Text("mobile", 58, 7.5, 8, false, Hex(0x7E8590));
 }
 
 // ---- bars ----
