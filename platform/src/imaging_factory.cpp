@@ -197,7 +197,7 @@ class Picture final : public Counted<IImage> {
     RgbaPixels full = {0, 0, nullptr};
     HRESULT hr;
     if (!encoded_) {
-      return ResampleRgba(decoded_, width, height, hint, out);
+      return ResampleRgba(decoded_, width, height, hint, !header_.alpha, out);
     } else if (header_.kind == kPicturePng) {
       hr = DecodePng(encoded_, size_, &full);
     } else {
@@ -208,7 +208,22 @@ class Picture final : public Counted<IImage> {
       *out = full;
       return S_OK;
     }
-    hr = ResampleRgba(full, width, height, hint, out);
+    hr = ResampleRgba(full, width, height, hint, !header_.alpha, out);
+    FreeRgba(&full);
+    return hr;
+  }
+
+  // The picture's pixels at width x height, handed to `sink` row by row.
+  HRESULT Rows(uint32_t width, uint32_t height, InterpolationHint hint, bool rgb565, RgbaRowSink sink,
+               void* context) const {
+    RgbaPixels full = {0, 0, nullptr};
+    HRESULT hr = S_OK;
+    if (encoded_)
+      hr = header_.kind == kPicturePng ? DecodePng(encoded_, size_, &full)
+                                       : DecodeJpeg(encoded_, size_, width, height, &full);
+    if (SUCCEEDED(hr))
+      hr = ResampleRows(encoded_ ? full : decoded_, width, height, hint, !header_.alpha, rgb565, sink,
+                        context);
     FreeRgba(&full);
     return hr;
   }
@@ -284,30 +299,29 @@ class Bitmap final : public Counted<IBitmapImage> {
   std::atomic<bool> locked_{false};
 };
 
-// One decoded pixel written in a bitmap format.
-void StorePixel(uint8_t* out, const uint8_t* rgba, PixelFormatID format) {
-  const uint32_t r = rgba[0], g = rgba[1], b = rgba[2];
+// One row of RGBA pixels stored in the format; the format is chosen once per row.
+void StoreRow(uint8_t* out, const uint8_t* rgba, uint32_t width, PixelFormatID format) {
   switch (format) {
-    case PixelFormat16bppRGB565: {
-      const uint16_t p = static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-      std::memcpy(out, &p, 2);
+    case PixelFormat16bppRGB565:
+      StoreRgb16Row(reinterpret_cast<uint16_t*>(out), rgba, width, true);
       break;
-    }
-    case PixelFormat16bppRGB555: {
-      const uint16_t p = static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
-      std::memcpy(out, &p, 2);
+    case PixelFormat16bppRGB555:
+      StoreRgb16Row(reinterpret_cast<uint16_t*>(out), rgba, width, false);
       break;
-    }
     case PixelFormat24bppRGB:
-      out[0] = static_cast<uint8_t>(b);
-      out[1] = static_cast<uint8_t>(g);
-      out[2] = static_cast<uint8_t>(r);
+      for (uint32_t x = 0; x < width; ++x, rgba += 4, out += 3) {
+        out[0] = rgba[2];
+        out[1] = rgba[1];
+        out[2] = rgba[0];
+      }
       break;
     default:  // 32bppRGB and 32bppARGB: blue, green, red, alpha
-      out[0] = static_cast<uint8_t>(b);
-      out[1] = static_cast<uint8_t>(g);
-      out[2] = static_cast<uint8_t>(r);
-      out[3] = format == PixelFormat32bppARGB ? rgba[3] : 0xFF;
+      for (uint32_t x = 0; x < width; ++x, rgba += 4, out += 4) {
+        out[0] = rgba[2];
+        out[1] = rgba[1];
+        out[2] = rgba[0];
+        out[3] = format == PixelFormat32bppARGB ? rgba[3] : 0xFF;
+      }
       break;
   }
 }
@@ -426,25 +440,34 @@ class Factory final : public IImagingFactory {
       picture->Release();
       return width == 0 || height == 0 ? E_INVALIDARG : E_OUTOFMEMORY;
     }
-    RgbaPixels pixels;
-    HRESULT hr = picture->Pixels(width, height, hint, &pixels);
-    picture->Release();
-    if (FAILED(hr)) return hr;
-
     const uint32_t bytes_per_pixel = GetPixelFormatSize(format) / 8;
     const size_t stride = (static_cast<size_t>(width) * bytes_per_pixel + 3) & ~static_cast<size_t>(3);
     uint8_t* bits = static_cast<uint8_t*>(std::malloc(stride * height));
     if (!bits) {
-      FreeRgba(&pixels);
+      picture->Release();
       return E_OUTOFMEMORY;
     }
-    for (uint32_t y = 0; y < height; ++y) {
-      const uint8_t* from = pixels.data + static_cast<size_t>(y) * width * 4;
-      uint8_t* to = bits + y * stride;
-      for (uint32_t x = 0; x < width; ++x) StorePixel(to + x * bytes_per_pixel, from + x * 4, format);
-      std::memset(to + static_cast<size_t>(width) * bytes_per_pixel, 0, stride - width * bytes_per_pixel);
+    struct Target {
+      uint8_t* bits;
+      size_t stride, used;
+      uint32_t width;
+      PixelFormatID format;
+    } target = {bits, stride, static_cast<size_t>(width) * bytes_per_pixel, width, format};
+    auto store = [](void* context, uint32_t y, const uint8_t* rgba) {
+      const Target* t = static_cast<const Target*>(context);
+      uint8_t* to = t->bits + y * t->stride;
+      if (t->format == PixelFormat16bppRGB565)
+        std::memcpy(to, rgba, t->used);
+      else
+        StoreRow(to, rgba, t->width, t->format);
+      std::memset(to + t->used, 0, t->stride - t->used);
+    };
+    const HRESULT hr = picture->Rows(width, height, hint, format == PixelFormat16bppRGB565, store, &target);
+    picture->Release();
+    if (FAILED(hr)) {
+      std::free(bits);
+      return hr;
     }
-    FreeRgba(&pixels);
     Bitmap* made = new (std::nothrow) Bitmap(bits, width, height, static_cast<int32_t>(stride), format);
     if (!made) {
       std::free(bits);

@@ -36,11 +36,32 @@ HRESULT ReadPngHeader(const uint8_t* data, size_t size, PictureHeader* header);
 HRESULT DecodePng(const uint8_t* data, size_t size, RgbaPixels* out);
 
 HRESULT ReadJpegHeader(const uint8_t* data, size_t size, PictureHeader* header);
-// Decodes at the smallest DCT scale (1/8 to 1) that still gives at least want_width x want_height
-// (0 x 0 = full size).
+// Decodes at the smallest of the fast DCT scales (1/8, 1/4, 1/2, 1) that still gives at least
+// want_width x want_height (0 x 0 = full size).
 HRESULT DecodeJpeg(const uint8_t* data, size_t size, uint32_t want_width, uint32_t want_height,
                    RgbaPixels* out);
 
-// `source` resampled to width x height into `out` (which is allocated here).
+// Receives a picture's rows one at a time, top first: row y, width RGBA or RGB565 pixels.
+typedef void (*RgbaRowSink)(void* context, uint32_t y, const uint8_t* pixels);
+
+// `source` resampled to width x height, its rows handed to `sink`, as RGB565 pixels with `rgb565`, else
+// as RGBA. `opaque` says that every alpha byte is 255, so colours need no weighting by alpha.
+HRESULT ResampleRows(const RgbaPixels& source, uint32_t width, uint32_t height, InterpolationHint hint,
+                     bool opaque, bool rgb565, RgbaRowSink sink, void* context);
+
+// One row of RGBA pixels as RGB565 (else RGB555) pixels.
+void StoreRgb16Row(uint16_t* out, const uint8_t* rgba, uint32_t width, bool rgb565);
+// The same into `out` (which is allocated here).
 HRESULT ResampleRgba(const RgbaPixels& source, uint32_t width, uint32_t height, InterpolationHint hint,
-                     RgbaPixels* out);
+                     bool opaque, RgbaPixels* out);
+
+// GCC's default cost model at -O2 leaves the pixel loops scalar; they gain several times from vectors,
+// and on x86-64 an AVX2 version of them is chosen at run time where the CPU has it.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define IMAGING_VECTORIZE \
+  __attribute__((target_clones("avx2", "default"))) [[gnu::optimize("-fvect-cost-model=dynamic")]]
+#elif defined(__GNUC__) && !defined(__clang__)
+#define IMAGING_VECTORIZE [[gnu::optimize("-fvect-cost-model=dynamic")]]
+#else
+#define IMAGING_VECTORIZE
+#endif

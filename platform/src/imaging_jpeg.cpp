@@ -97,11 +97,12 @@ HRESULT DecodeJpeg(const uint8_t* data, size_t size, uint32_t want_width, uint32
   }
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
-  // The smallest scale n/8 whose output still covers the wanted size.
+  // The smallest scale n/8 whose output still covers the wanted size, of the scales libjpeg-turbo
+  // decodes on its fast path (the others take a slow general one).
   cinfo.scale_denom = 8;
   cinfo.scale_num = 8;
   if (want_width && want_height) {
-    for (unsigned n = 1; n < 8; ++n) {
+    for (unsigned n = 1; n < 8; n *= 2) {
       const uint64_t w = (static_cast<uint64_t>(cinfo.image_width) * n + 7) / 8;
       const uint64_t h = (static_cast<uint64_t>(cinfo.image_height) * n + 7) / 8;
       if (w >= want_width && h >= want_height) {

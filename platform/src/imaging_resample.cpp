@@ -1,8 +1,12 @@
-// Resampling of decoded pictures. Colours are weighted by their alpha, so transparent pixels give
-// nothing of their colour to their neighbours. Shrinking averages the area each target pixel covers;
+// Resampling of decoded pictures, separable and in fixed point: each target row is first made from the
+// source rows it covers (a weighted sum of whole rows, which the compiler vectorises), then each target
+// pixel of that row from the columns it covers. Shrinking averages the area each target pixel covers;
 // enlarging interpolates between the two nearest source pixels of each axis; nearest neighbour takes
-// the source pixel under the target pixel's centre. Work is done one target row at a time, so nothing
-// beyond the target and one row of sums is allocated.
+// the source pixel under the target pixel's centre (at the last pixel of an axis both taps are that
+// pixel). Weights of each position sum to one exactly, and the row between the passes keeps seven or
+// eight bits below each 8-bit level. Colours of a picture with transparency are weighted by their
+// alpha, so transparent pixels give nothing of their colour to their neighbours; an opaque picture
+// skips that weighting.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,99 +15,303 @@
 
 #include "imaging_internal.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-struct Tap {
-  uint32_t index;
-  float weight;
-};
+// Column weights are 14-bit fractions, row weights 8-bit ones: a weighted sum of 8-bit levels by row
+// weights that sum to 256 fits 16 bits exactly, so the row pass runs on 16-bit lanes and its result keeps
+// 8 bits below each level.
+constexpr int kColumnBits = 14, kRowBits = 8;
 
-// For each of the `target` positions of an axis, the source positions it takes and their weights.
+// For each of the `target` positions of an axis, the `count` source positions it takes and their
+// weights (positions with fewer taps are padded with weight 0).
 struct AxisTaps {
-  std::vector<uint32_t> first;  // target i's taps are taps[first[i] .. first[i + 1])
-  std::vector<Tap> taps;
+  uint32_t count = 0;
+  std::vector<uint32_t> index;  // target i's taps are index/weight[i * count .. (i + 1) * count)
+  std::vector<uint32_t> weight;
 };
 
-AxisTaps MakeTaps(uint32_t source, uint32_t target, InterpolationHint hint) {
-  AxisTaps axis;
-  axis.first.reserve(target + 1);
+// The source positions and their shares for target position i.
+void SharesOf(uint32_t source, uint32_t target, InterpolationHint hint, uint32_t i,
+              std::vector<uint32_t>* index, std::vector<double>* shares) {
+  index->clear();
+  shares->clear();
   const double scale = static_cast<double>(source) / target;
-  for (uint32_t i = 0; i < target; ++i) {
-    axis.first.push_back(static_cast<uint32_t>(axis.taps.size()));
-    if (hint == InterpolationHintNearestNeighbor) {
-      uint32_t s = static_cast<uint32_t>((i + 0.5) * scale);
-      axis.taps.push_back({s < source ? s : source - 1, 1.0f});
-    } else if (target < source) {
-      const double begin = i * scale, end = (i + 1) * scale;
-      for (uint32_t s = static_cast<uint32_t>(begin); s < source && s < end; ++s) {
-        const double covered = std::fmin(end, s + 1.0) - std::fmax(begin, static_cast<double>(s));
-        if (covered > 0) axis.taps.push_back({s, static_cast<float>(covered / scale)});
-      }
-    } else {
-      double centre = (i + 0.5) * scale - 0.5;
-      if (centre < 0) centre = 0;
-      uint32_t s0 = static_cast<uint32_t>(centre);
-      if (s0 >= source) s0 = source - 1;
-      const uint32_t s1 = s0 + 1 < source ? s0 + 1 : s0;
-      const float f = static_cast<float>(centre - s0);
-      axis.taps.push_back({s0, 1.0f - f});
-      if (f > 0 && s1 != s0) axis.taps.push_back({s1, f});
+  if (hint == InterpolationHintNearestNeighbor) {
+    const uint32_t s = static_cast<uint32_t>((i + 0.5) * scale);
+    index->push_back(s < source ? s : source - 1);
+    shares->push_back(1.0);
+  } else if (target < source) {
+    const double begin = i * scale, end = (i + 1) * scale;
+    for (uint32_t s = static_cast<uint32_t>(begin); s < source && s < end; ++s) {
+      const double covered = std::fmin(end, s + 1.0) - std::fmax(begin, static_cast<double>(s));
+      if (covered <= 0) continue;
+      index->push_back(s);
+      shares->push_back(covered / scale);
+    }
+  } else {
+    double centre = (i + 0.5) * scale - 0.5;
+    if (centre < 0) centre = 0;
+    uint32_t s0 = static_cast<uint32_t>(centre);
+    if (s0 >= source) s0 = source - 1;
+    const uint32_t s1 = s0 + 1 < source ? s0 + 1 : s0;
+    const double f = centre - s0;
+    index->push_back(s0);
+    shares->push_back(1.0 - f);
+    if (f > 0 && s1 != s0) {
+      index->push_back(s1);
+      shares->push_back(f);
     }
   }
-  axis.first.push_back(static_cast<uint32_t>(axis.taps.size()));
+}
+
+// `even` pads the tap count to an even number, for the column pass that takes taps in pairs.
+AxisTaps MakeTaps(uint32_t source, uint32_t target, InterpolationHint hint, int bits, bool even) {
+  AxisTaps axis;
+  std::vector<uint32_t> index;
+  std::vector<double> shares;
+  for (uint32_t i = 0; i < target; ++i) {
+    SharesOf(source, target, hint, i, &index, &shares);
+    axis.count = std::max<uint32_t>(axis.count, static_cast<uint32_t>(index.size()));
+  }
+  if (even) axis.count += axis.count & 1;
+  const uint32_t one = 1u << bits;
+  axis.index.reserve(static_cast<size_t>(target) * axis.count);
+  axis.weight.reserve(static_cast<size_t>(target) * axis.count);
+  for (uint32_t i = 0; i < target; ++i) {
+    SharesOf(source, target, hint, i, &index, &shares);
+    // Rounded weights; what rounding leaves over goes to the largest, so that they sum to one.
+    const size_t begin = axis.weight.size();
+    uint32_t sum = 0;
+    size_t largest = 0;
+    for (size_t k = 0; k < shares.size(); ++k) {
+      const uint32_t w = static_cast<uint32_t>(std::lround(shares[k] * one));
+      axis.index.push_back(index[k]);
+      axis.weight.push_back(w);
+      sum += w;
+      if (shares[k] > shares[largest]) largest = k;
+    }
+    axis.weight[begin + largest] += one - sum;
+    for (size_t k = shares.size(); k < axis.count; ++k) {
+      axis.index.push_back(index.back());
+      axis.weight.push_back(0);
+    }
+  }
   return axis;
 }
 
-uint8_t ToByte(float v) {
-  if (v <= 0) return 0;
-  if (v >= 255) return 255;
-  return static_cast<uint8_t>(v + 0.5f);
+inline uint8_t ToByte(uint32_t v) { return static_cast<uint8_t>(v > 255 ? 255 : v); }
+
+// Target row y of an opaque picture from the source rows: 4 channels of every source column, each the
+// weighted sum of the rows, in 16-bit lanes.
+IMAGING_VECTORIZE void RowsOpaque(const RgbaPixels& source, const AxisTaps& rows, uint32_t y,
+                                  uint16_t* __restrict row) {
+  const size_t n = static_cast<size_t>(source.width) * 4;
+  const size_t begin = static_cast<size_t>(y) * rows.count;
+  const uint8_t* __restrict line = source.data + static_cast<size_t>(rows.index[begin]) * n;
+  uint16_t w = static_cast<uint16_t>(rows.weight[begin]);
+  for (size_t k = 0; k < n; ++k) row[k] = static_cast<uint16_t>(w * line[k]);
+  for (size_t t = begin + 1; t < begin + rows.count; ++t) {
+    w = static_cast<uint16_t>(rows.weight[t]);
+    if (w == 0) continue;
+    const uint8_t* __restrict next = source.data + static_cast<size_t>(rows.index[t]) * n;
+    for (size_t k = 0; k < n; ++k)
+      row[k] = static_cast<uint16_t>(row[k] + static_cast<uint16_t>(w * next[k]));
+  }
+  // Seven bits below the level, so that the column pass may multiply in signed 16 bits.
+  for (size_t k = 0; k < n; ++k) row[k] = static_cast<uint16_t>((row[k] + 1) >> 1);
+}
+
+// The target pixels of one row (levels with 7 bits below them) from its columns, as RGBA or as RGB565
+// pixels; kPairs is the number of tap pairs per pixel when it is small, 0 otherwise.
+constexpr int kOpaqueShift = kColumnBits + 7;
+
+// One pair of column taps: the two source columns and their weights, the second in the high half.
+struct TapPair {
+  uint32_t first, second, weights;
+};
+
+std::vector<TapPair> PairsOf(const AxisTaps& axis) {
+  std::vector<TapPair> pairs;
+  pairs.reserve(axis.index.size() / 2);
+  for (size_t t = 0; t + 1 < axis.index.size(); t += 2)
+    pairs.push_back({axis.index[t], axis.index[t + 1], axis.weight[t] | (axis.weight[t + 1] << 16)});
+  return pairs;
+}
+
+template <uint32_t kPairs, bool k565>
+void ColumnsOpaque(const uint16_t* row, const TapPair* taps, uint32_t pairs_per_pixel, uint32_t width,
+                   uint8_t* out) {
+  const uint32_t pairs = kPairs ? kPairs : pairs_per_pixel;
+  uint32_t x = 0;
+#if defined(__SSE2__)
+  // Taps in pairs: their four channels interleaved, times the two weights, summed in 32 bits; four
+  // target pixels packed into bytes together.
+  const __m128i half = _mm_set1_epi32(1 << (kOpaqueShift - 1)), opaque = _mm_set1_epi32(0xFF000000);
+  auto pixel = [&](uint32_t at) {
+    const TapPair* tap = taps + static_cast<size_t>(at) * pairs;
+    __m128i sum = half;
+    for (uint32_t t = 0; t < pairs; ++t, ++tap) {
+      const __m128i a =
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + static_cast<size_t>(tap->first) * 4));
+      const __m128i b =
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + static_cast<size_t>(tap->second) * 4));
+      const __m128i w = _mm_set1_epi32(static_cast<int>(tap->weights));
+      sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), w));
+    }
+    return _mm_srai_epi32(sum, kOpaqueShift);
+  };
+  for (; x + 4 <= width; x += 4) {
+    const __m128i low = _mm_packs_epi32(pixel(x), pixel(x + 1)),
+                  high = _mm_packs_epi32(pixel(x + 2), pixel(x + 3));
+    const __m128i rgba = _mm_or_si128(_mm_packus_epi16(low, high), opaque);
+    if constexpr (k565) {
+      // Red in the low byte of each word: red's top five bits to 11-15, green's six to 5-10, blue's five
+      // to 0-4; then the four words narrowed to 16 bits.
+      const __m128i r = _mm_slli_epi32(_mm_and_si128(rgba, _mm_set1_epi32(0xF8)), 8);
+      const __m128i g = _mm_and_si128(_mm_srli_epi32(rgba, 5), _mm_set1_epi32(0x07E0));
+      const __m128i b = _mm_and_si128(_mm_srli_epi32(rgba, 19), _mm_set1_epi32(0x1F));
+      __m128i p = _mm_or_si128(r, _mm_or_si128(g, b));
+      p = _mm_srai_epi32(_mm_slli_epi32(p, 16), 16);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + static_cast<size_t>(x) * 2), _mm_packs_epi32(p, p));
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + static_cast<size_t>(x) * 4), rgba);
+    }
+  }
+#endif
+  for (; x < width; ++x) {
+    uint32_t c[3] = {1u << (kOpaqueShift - 1), 1u << (kOpaqueShift - 1), 1u << (kOpaqueShift - 1)};
+    const TapPair* tap = taps + static_cast<size_t>(x) * pairs;
+    for (uint32_t t = 0; t < pairs; ++t, ++tap) {
+      const uint16_t* a = row + static_cast<size_t>(tap->first) * 4;
+      const uint16_t* b = row + static_cast<size_t>(tap->second) * 4;
+      for (int k = 0; k < 3; ++k) c[k] += (tap->weights & 0xFFFF) * a[k] + (tap->weights >> 16) * b[k];
+    }
+    uint8_t rgba[4];
+    for (int k = 0; k < 3; ++k) rgba[k] = ToByte(c[k] >> kOpaqueShift);
+    rgba[3] = 255;
+    if constexpr (k565)
+      StoreRgb16Row(reinterpret_cast<uint16_t*>(out) + x, rgba, 1, true);
+    else
+      std::memcpy(out + static_cast<size_t>(x) * 4, rgba, 4);
+  }
+}
+
+// The same with transparency: the row holds each colour times its alpha (in units of 1/255) and the
+// alpha, both with 8 bits below the level.
+void RowsWeighted(const RgbaPixels& source, const AxisTaps& rows, uint32_t y, uint16_t* row) {
+  const size_t n = static_cast<size_t>(source.width) * 4;
+  std::fill(row, row + n, uint16_t{0});
+  for (size_t t = static_cast<size_t>(y) * rows.count; t < static_cast<size_t>(y + 1) * rows.count; ++t) {
+    const uint8_t* line = source.data + static_cast<size_t>(rows.index[t]) * n;
+    const uint32_t w = rows.weight[t];
+    for (size_t k = 0; k < n; k += 4) {
+      const uint32_t wa = w * line[k + 3];
+      row[k] = static_cast<uint16_t>(row[k] + wa * line[k] / 255);
+      row[k + 1] = static_cast<uint16_t>(row[k + 1] + wa * line[k + 1] / 255);
+      row[k + 2] = static_cast<uint16_t>(row[k + 2] + wa * line[k + 2] / 255);
+      row[k + 3] = static_cast<uint16_t>(row[k + 3] + wa);
+    }
+  }
+}
+
+void ColumnsWeighted(const uint16_t* row, const AxisTaps& columns, uint32_t width, uint8_t* out) {
+  for (uint32_t x = 0; x < width; ++x, out += 4) {
+    uint64_t c[4] = {0, 0, 0, 0};
+    for (size_t t = static_cast<size_t>(x) * columns.count; t < static_cast<size_t>(x + 1) * columns.count;
+         ++t) {
+      const uint16_t* p = row + static_cast<size_t>(columns.index[t]) * 4;
+      const uint32_t w = columns.weight[t];
+      for (int k = 0; k < 4; ++k) c[k] += static_cast<uint64_t>(w) * p[k];
+    }
+    if (c[3] == 0) {
+      out[0] = out[1] = out[2] = out[3] = 0;
+      continue;
+    }
+    // Colour sums are alpha-weighted levels; dividing by the alpha sum gives the level back.
+    for (int k = 0; k < 3; ++k) out[k] = ToByte(static_cast<uint32_t>((c[k] * 255 + c[3] / 2) / c[3]));
+    out[3] = ToByte(static_cast<uint32_t>((c[3] + (1u << (kColumnBits + 8 - 1))) >> (kColumnBits + 8)));
+  }
+}
+
+template <bool k565>
+IMAGING_VECTORIZE void Store16(uint16_t* __restrict out, const uint8_t* __restrict rgba, uint32_t width) {
+  for (uint32_t x = 0; x < width; ++x) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The four bytes of a pixel read as one word, red lowest, which the compiler vectorises.
+    uint32_t p;
+    std::memcpy(&p, rgba + 4 * x, 4);
+    out[x] = static_cast<uint16_t>(k565 ? ((p & 0xF8) << 8) | ((p >> 5) & 0x07E0) | ((p >> 19) & 0x1F)
+                                        : ((p & 0xF8) << 7) | ((p >> 6) & 0x03E0) | ((p >> 19) & 0x1F));
+#else
+    const uint32_t r = rgba[4 * x], g = rgba[4 * x + 1], b = rgba[4 * x + 2];
+    out[x] = static_cast<uint16_t>(k565 ? ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)
+                                        : ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+#endif
+  }
 }
 
 }  // namespace
 
-HRESULT ResampleRgba(const RgbaPixels& source, uint32_t width, uint32_t height, InterpolationHint hint,
-                     RgbaPixels* out) {
-  if (!source.data || !source.width || !source.height) return E_INVALIDARG;
-  if (!AllocateRgba(out, width, height)) return E_OUTOFMEMORY;
+void StoreRgb16Row(uint16_t* out, const uint8_t* rgba, uint32_t width, bool rgb565) {
+  if (rgb565)
+    Store16<true>(out, rgba, width);
+  else
+    Store16<false>(out, rgba, width);
+}
+
+HRESULT ResampleRows(const RgbaPixels& source, uint32_t width, uint32_t height, InterpolationHint hint,
+                     bool opaque, bool rgb565, RgbaRowSink sink, void* context) {
+  if (!source.data || !source.width || !source.height || !ImagingSizeAllowed(width, height))
+    return E_INVALIDARG;
+  std::vector<uint8_t> target(static_cast<size_t>(width) * 4);
+  uint16_t* const target16 = reinterpret_cast<uint16_t*>(target.data());
   if (width == source.width && height == source.height) {
-    std::memcpy(out->data, source.data, static_cast<size_t>(width) * height * 4);
+    for (uint32_t y = 0; y < height; ++y) {
+      const uint8_t* line = source.data + static_cast<size_t>(y) * width * 4;
+      if (rgb565) StoreRgb16Row(target16, line, width, true);
+      sink(context, y, rgb565 ? target.data() : line);
+    }
     return S_OK;
   }
-  const AxisTaps columns = MakeTaps(source.width, width, hint);
-  const AxisTaps rows = MakeTaps(source.height, height, hint);
-  std::vector<float> sums(static_cast<size_t>(width) * 4);
+  const AxisTaps columns = MakeTaps(source.width, width, hint, kColumnBits, true);
+  const AxisTaps rows = MakeTaps(source.height, height, hint, kRowBits, false);
+  std::vector<uint16_t> row(static_cast<size_t>(source.width) * 4), converted(rgb565 ? width : 0);
+  const std::vector<TapPair> pairs = PairsOf(columns);
+  void (*columns_opaque)(const uint16_t*, const TapPair*, uint32_t, uint32_t, uint8_t*) =
+      columns.count == 2   ? (rgb565 ? ColumnsOpaque<1, true> : ColumnsOpaque<1, false>)
+      : columns.count == 4 ? (rgb565 ? ColumnsOpaque<2, true> : ColumnsOpaque<2, false>)
+                           : (rgb565 ? ColumnsOpaque<0, true> : ColumnsOpaque<0, false>);
   for (uint32_t y = 0; y < height; ++y) {
-    std::fill(sums.begin(), sums.end(), 0.0f);
-    for (uint32_t r = rows.first[y]; r < rows.first[y + 1]; ++r) {
-      const uint8_t* line = source.data + static_cast<size_t>(rows.taps[r].index) * source.width * 4;
-      const float wy = rows.taps[r].weight;
-      for (uint32_t x = 0; x < width; ++x) {
-        float* sum = &sums[static_cast<size_t>(x) * 4];
-        for (uint32_t c = columns.first[x]; c < columns.first[x + 1]; ++c) {
-          const uint8_t* p = line + static_cast<size_t>(columns.taps[c].index) * 4;
-          const float w = wy * columns.taps[c].weight;
-          const float wa = w * p[3];
-          sum[0] += wa * p[0];
-          sum[1] += wa * p[1];
-          sum[2] += wa * p[2];
-          sum[3] += wa;
-        }
-      }
-    }
-    uint8_t* target = out->data + static_cast<size_t>(y) * width * 4;
-    for (uint32_t x = 0; x < width; ++x) {
-      const float* sum = &sums[static_cast<size_t>(x) * 4];
-      uint8_t* p = target + static_cast<size_t>(x) * 4;
-      if (sum[3] <= 0) {
-        p[0] = p[1] = p[2] = p[3] = 0;
+    if (opaque) {
+      RowsOpaque(source, rows, y, row.data());
+      columns_opaque(row.data(), pairs.data(), columns.count / 2, width, target.data());
+    } else {
+      RowsWeighted(source, rows, y, row.data());
+      ColumnsWeighted(row.data(), columns, width, target.data());
+      if (rgb565) {
+        StoreRgb16Row(converted.data(), target.data(), width, true);
+        sink(context, y, reinterpret_cast<const uint8_t*>(converted.data()));
         continue;
       }
-      p[0] = ToByte(sum[0] / sum[3]);
-      p[1] = ToByte(sum[1] / sum[3]);
-      p[2] = ToByte(sum[2] / sum[3]);
-      p[3] = ToByte(sum[3]);
     }
+    sink(context, y, target.data());
   }
   return S_OK;
+}
+
+HRESULT ResampleRgba(const RgbaPixels& source, uint32_t width, uint32_t height, InterpolationHint hint,
+                     bool opaque, RgbaPixels* out) {
+  if (!source.data || !source.width || !source.height) return E_INVALIDARG;
+  if (!AllocateRgba(out, width, height)) return E_OUTOFMEMORY;
+  auto copy = [](void* context, uint32_t y, const uint8_t* rgba) {
+    RgbaPixels* to = static_cast<RgbaPixels*>(context);
+    std::memcpy(to->data + static_cast<size_t>(y) * to->width * 4, rgba, static_cast<size_t>(to->width) * 4);
+  };
+  const HRESULT hr = ResampleRows(source, width, height, hint, opaque, false, copy, out);
+  if (FAILED(hr)) FreeRgba(out);
+  return hr;
 }

@@ -3,7 +3,9 @@
 #include "platform/imaging.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -268,6 +270,114 @@ TEST_F(ImagingTest, ShrinkingAveragesAndWeighsColoursByAlpha) {
   EXPECT_EQ(bytes[3], (255 + 0 + 6 + 64 + 2) / 4);                        // alpha is the plain average
   EXPECT_NEAR(bytes[2], (255 * 255 + 128 * 64) / (255 + 0 + 6 + 64), 1);  // red weighted by alpha
   image->Release();
+}
+
+// A 37 x 23 PNG made here: smooth ramps with hard steps, opaque or with alpha from 0 to 255.
+std::string RampPng(bool alpha) {
+  png_image image = {};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 37;
+  image.height = 23;
+  image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+  const int channels = alpha ? 4 : 3;
+  std::vector<png_byte> pixels(37 * 23 * channels);
+  for (int y = 0; y < 23; ++y)
+    for (int x = 0; x < 37; ++x) {
+      png_byte* p = &pixels[(y * 37 + x) * channels];
+      p[0] = static_cast<png_byte>(x * 7);
+      p[1] = static_cast<png_byte>((x / 5 + y / 4) % 2 ? 230 : 20);
+      p[2] = static_cast<png_byte>(y * 11);
+      if (alpha) p[3] = static_cast<png_byte>(x < 4 ? 0 : (x * 37 + y * 13) % 256);
+    }
+  png_alloc_size_t size = 0;
+  EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
+  std::string bytes(size, '\0');
+  EXPECT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr));
+  bytes.resize(size);
+  return bytes;
+}
+
+// The source positions and weights of one target position, in double precision: the area each target
+// pixel covers when shrinking, the two nearest pixels when enlarging, the pixel under the centre for
+// nearest neighbour.
+std::vector<std::pair<int, double>> RefTaps(int source, int target, int i, bool nearest) {
+  const double scale = static_cast<double>(source) / target;
+  std::vector<std::pair<int, double>> taps;
+  if (nearest) {
+    taps.push_back({std::min(source - 1, static_cast<int>((i + 0.5) * scale)), 1.0});
+  } else if (target < source) {
+    const double begin = i * scale, end = (i + 1) * scale;
+    for (int s = static_cast<int>(begin); s < source && s < end; ++s) {
+      const double covered = std::min(end, s + 1.0) - std::max(begin, static_cast<double>(s));
+      if (covered > 0) taps.push_back({s, covered / scale});
+    }
+  } else {
+    const double centre = std::max(0.0, (i + 0.5) * scale - 0.5);
+    const int s0 = std::min(source - 1, static_cast<int>(centre));
+    const double f = centre - s0;
+    // At the last pixel both taps are that pixel.
+    taps.push_back({s0, 1.0 - f});
+    taps.push_back({std::min(source - 1, s0 + 1), f});
+  }
+  return taps;
+}
+
+// Resampled pictures against a double-precision reference: within one level (two for colours under
+// partial transparency, which are weighted by alpha), the nearest neighbour exact; and the RGB565 bitmap
+// is the 32-bit one converted, bit for bit.
+TEST_F(ImagingTest, ResamplingMatchesAreaAveragesAndInterpolationWithinALevel) {
+  struct Size {
+    UINT width, height;
+    InterpolationHint hint;
+  } sizes[] = {{16, 9, InterpolationHintAveraging},
+               {50, 31, InterpolationHintDefault},
+               {20, 40, InterpolationHintAveraging},
+               {16, 9, InterpolationHintNearestNeighbor}};
+  for (bool alpha : {false, true}) {
+    IImage* image = nullptr;
+    ASSERT_EQ(FromBytes(factory, RampPng(alpha), &image), S_OK);
+    const std::vector<uint8_t> source = BitmapBytes(factory, image, 0, 0, PixelFormat32bppARGB);
+    ASSERT_EQ(source.size(), 37u * 23u * 4u);
+    for (const Size& size : sizes) {
+      SCOPED_TRACE(testing::Message()
+                   << "alpha " << alpha << " " << size.width << "x" << size.height << " hint " << size.hint);
+      const std::vector<uint8_t> ours =
+          BitmapBytes(factory, image, size.width, size.height, PixelFormat32bppARGB, size.hint);
+      ASSERT_EQ(ours.size(), size.width * size.height * 4);
+      const bool nearest = size.hint == InterpolationHintNearestNeighbor;
+      int bad = 0;
+      for (UINT y = 0; y < size.height; ++y)
+        for (UINT x = 0; x < size.width; ++x) {
+          double sum[4] = {0, 0, 0, 0};
+          for (auto [sy, wy] : RefTaps(23, static_cast<int>(size.height), static_cast<int>(y), nearest))
+            for (auto [sx, wx] : RefTaps(37, static_cast<int>(size.width), static_cast<int>(x), nearest)) {
+              const uint8_t* p = &source[(sy * 37 + sx) * 4];
+              const double wa = wy * wx * p[3];
+              for (int k = 0; k < 3; ++k) sum[k] += wa * p[k];
+              sum[3] += wa;
+            }
+          const uint8_t* got = &ours[(y * size.width + x) * 4];
+          const int want_alpha = static_cast<int>(std::lround(sum[3]));
+          const int tolerance = nearest ? 0 : alpha && want_alpha < 255 ? 2 : 1;
+          bool ok = std::abs(got[3] - want_alpha) <= (nearest ? 0 : 1);
+          for (int k = 0; k < 3 && sum[3] >= 32; ++k)
+            ok &= std::abs(got[k] - static_cast<int>(std::lround(sum[k] / sum[3]))) <= tolerance;
+          if (!ok && ++bad < 4)
+            ADD_FAILURE() << "at " << x << "," << y << ": " << int(got[2]) << " " << int(got[1]) << " "
+                          << int(got[0]) << " " << int(got[3]);
+        }
+      EXPECT_EQ(bad, 0);
+      const std::vector<uint8_t> rgb565 =
+          BitmapBytes(factory, image, size.width, size.height, PixelFormat16bppRGB565, size.hint);
+      ASSERT_EQ(rgb565.size(), size.width * size.height * 2);
+      for (size_t i = 0; i < size.width * size.height; ++i) {
+        const uint8_t* p = &ours[i * 4];
+        const uint16_t want = static_cast<uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3));
+        ASSERT_EQ(rgb565[i * 2] | (rgb565[i * 2 + 1] << 8), want) << "pixel " << i;
+      }
+    }
+    image->Release();
+  }
 }
 
 TEST_F(ImagingTest, DrawBlendsThePictureIntoItsRectangleOfADc) {
