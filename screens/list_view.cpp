@@ -436,6 +436,7 @@ void ListView::SyncRing(int32_t distance) {
   }
   // A jump: the whole ring again from the new top, which never lies past the last full ring.
   const int32_t new_top = std::clamp(target, 0, count - slot_count);
+  if (new_top == top_index) return;  // the ring already holds those rows
   top_node = std::next(items.begin(), new_top);
   top_index = new_top;
   auto node = top_node;
@@ -604,7 +605,10 @@ void ListView::DrawRows(int32_t first_y) {
           if (edit_left_picture && edit_left_picture->pixels)
             DrawImage(edit_left_picture, display, left_inset, y + (h - edit_left_picture->height) / 2, 0, 0,
                       0, 0, BLEND_ALPHA, 32);
-          DrawImage(image, display, left_inset + Width(edit_left_picture), image_y, 0, 0, 0, 0, SRCCOPY, 32);
+          // The text stops where the grip begins.
+          const int32_t x = left_inset + Width(edit_left_picture);
+          const int32_t room = std::min(image->width, width - Width(edit_right_picture) - x);
+          if (room > 0) DrawImage(image, display, x, image_y, room, 0, 0, 0, SRCCOPY, 32);
           DrawSidePicture(edit_right_picture, y, 32);
         }
       } else {

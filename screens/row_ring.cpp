@@ -113,7 +113,9 @@ void Fill(RingKind kind, int32_t p) {
     }
     return;
   }
-  ring.top_index = std::clamp(i, 0, n - c);
+  const int32_t top = std::clamp(i, 0, n - c);
+  if (top == ring.top_index) return;  // the ring already holds those rows
+  ring.top_index = top;
   for (int32_t s = 0; s < c; ++s) RenderEntry(kind, s, ring.top_index + s);
   ring.ring_start = 0;
 }

@@ -37,7 +37,7 @@ class ListScreen {
     const int32_t icon = 20 << s;
     Load(folder, "add.png", icon, icon, Disc(0, 170, 60), &pictures.add);
     Load(folder, "delete.png", icon, icon, Disc(220, 40, 40), &pictures.remove);
-    Load(folder, "move.png", icon, icon, Bars(), &pictures.move);
+    Load(folder, "move.png", icon, icon, Grip(), &pictures.move);
     Load(folder, "playing.png", 12 << s, 12 << s, Disc(45, 100, 255, 12), &pictures.marker);
     Load(folder, "arrow.png", 14 << s, 20 << s, Chevron(), &pictures.arrow);
     Load(folder, "shuffle.png", icon, icon, Disc(120, 120, 120), &pictures.shuffle);
@@ -79,14 +79,12 @@ class ListScreen {
     list->SetMode(mode);
   }
 
-  // A white screen with a dark band for the status bar and header, as the list screens draw around
-  // their list.
-  void Background() {
-    for (int32_t y = 0; y < height_; ++y)
-      for (int32_t x = 0; x < width_; ++x)
-        *LogicalPixel(&display, x, y) = y < (56 << s) || y >= height_ - (40 << s)
-                                            ? MakeColor(&display, 30, 33, 38)
-                                            : MakeColor(&display, 255, 255, 255);
+  // The list screens draw a white background, then the list, then the status bar and header above it
+  // and the tab bar below, over whatever rows run under them.
+  void Background() { Fill(0, height_, 255, 255, 255); }
+  void Bars() {
+    Fill(0, 56 << s, 30, 33, 38);
+    Fill(height_ - (40 << s), height_, 30, 33, 38);
   }
 
   GfxDisplay display;
@@ -95,6 +93,11 @@ class ListScreen {
   ListPictures pictures;
 
  private:
+  void Fill(int32_t top, int32_t bottom, uint32_t r, uint32_t g, uint32_t b) {
+    const uint16_t pixel = MakeColor(&display, r, g, b);
+    for (int32_t y = top; y < bottom; ++y)
+      for (int32_t x = 0; x < width_; ++x) *LogicalPixel(&display, x, y) = pixel;
+  }
   static HFONT MakeFont(int32_t height, int32_t weight) {
     LOGFONTW log = {};
     log.lfHeight = height;
@@ -109,7 +112,7 @@ class ListScreen {
       return Rgba{r, g, b, static_cast<uint8_t>(dx * dx + dy * dy <= base * base ? 255 : 0)};
     };
   }
-  static PixelAt Bars() {
+  static PixelAt Grip() {
     return [](int, int y) {
       const bool bar = (y / 3) % 2 == 1;
       return Rgba{90, 90, 90, static_cast<uint8_t>(bar ? 255 : 0)};
