@@ -280,45 +280,19 @@ size_t DecodeUtf8Text(const BYTE* s, size_t n, WCHAR* dst, size_t capacity) {
   if (capacity < 1) return 0;
   size_t out = 0, i = 0;
   while (i < n && s[i] != 0 && out + 1 < capacity) {
-    BYTE c = s[i];
-    size_t extra = c < 0x80             ? 0
-                   : (c & 0xE0) == 0xC0 ? 1
-                   : (c & 0xF0) == 0xE0 ? 2
-                   : (c & 0xF8) == 0xF0 ? 3
-                                        : 4;
-    if (extra == 0) {
-      dst[out++] = c;
-      ++i;
-      continue;
-    }
-    if (extra == 4) {  // a continuation byte or 0xF8-0xFF where a character should begin
-      dst[out++] = 0xFFFD;
-      ++i;
-      continue;
-    }
-    if (i + extra >= n) break;  // the sequence runs past the input
-    uint32_t cp = c & (0x3F >> extra);
-    bool ok = true;
-    for (size_t k = 1; k <= extra; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    if (!ok) {
-      dst[out++] = 0xFFFD;
-      ++i;
-      continue;
-    }
-    i += 1 + extra;
-    if (cp >= 0x10000 && cp <= 0x10FFFF) {
+    uint32_t cp = 0;
+    size_t length = 1;
+    const Utf8Status status = DecodeUtf8Char(s + i, n - i, &cp, &length);
+    if (status == UTF8_CUT) break;  // the character runs past the text
+    i += length;
+    if (status != UTF8_CHAR || cp > 0x10FFFF) cp = 0xFFFD;
+    if (cp >= 0x10000) {
       if (out + 2 >= capacity) break;
       cp -= 0x10000;
       dst[out++] = static_cast<WCHAR>(0xD800 + (cp >> 10));
       dst[out++] = static_cast<WCHAR>(0xDC00 + (cp & 0x3FF));
     } else {
-      dst[out++] = cp > 0x10FFFF ? 0xFFFD : static_cast<WCHAR>(cp);
+      dst[out++] = static_cast<WCHAR>(cp);
     }
   }
   dst[out] = 0;

@@ -9,6 +9,7 @@
 #include "musicinfo/locked_file.h"
 #include "musicinfo/mp4_file.h"
 #include "musicinfo/mp4_stream.h"
+#include "platform/code_pages.h"
 
 namespace {
 
@@ -28,33 +29,21 @@ void CopyItem(int (*get)(const Mp4Reader*, char**), const Mp4Reader* reader, WCH
 }  // namespace
 
 int Mp4TextToWide(const char* text, WCHAR* destination, int byte_limit) {
-  const int limit = static_cast<int>(strnlen(text, static_cast<size_t>(byte_limit > 0 ? byte_limit : 0)));
+  const size_t limit = strnlen(text, static_cast<size_t>(byte_limit > 0 ? byte_limit : 0));
   const unsigned char* in = reinterpret_cast<const unsigned char*>(text);
-  int i = 0, written = 0;
+  size_t i = 0;
+  int written = 0;
   while (i < limit && written < MUSIC_TAG_TEXT - 1) {
-    const unsigned char b = in[i];
-    int ones = 0;
-    while (ones < 7 && (b & (0x80 >> ones))) ++ones;
-    uint32_t ch;
-    if (ones == 0) {
-      ch = b;
-      ++i;
-    } else if (ones == 1 || ones == 7) {
+    uint32_t ch = 0;
+    size_t length = 1;
+    const Utf8Status status = DecodeUtf8Char(in + i, limit - i, &ch, &length);
+    // A byte that cannot begin a character is skipped; a broken character ends the text.
+    if (status == UTF8_STRAY) {
       ++i;
       continue;
-    } else {
-      ch = b & ((1u << (7 - ones)) - 1);
-      bool broken = false;
-      for (int k = 1; k < ones; ++k) {
-        if (i + k >= limit || (in[i + k] & 0xC0) != 0x80) {
-          broken = true;
-          break;
-        }
-        ch = (ch << 6) | (in[i + k] & 0x3F);
-      }
-      if (broken) break;
-      i += ones;
     }
+    if (status != UTF8_CHAR) break;
+    i += length;
     if (ch > 0xFFFF) ch = '?';
     if (ch == 0) break;
     destination[written++] = static_cast<WCHAR>(ch);

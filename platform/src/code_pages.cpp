@@ -13,27 +13,11 @@ const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026
                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// Decodes one UTF-8 sequence at s (n bytes left). Returns its length, 0 when invalid.
+// Decodes one strict UTF-8 sequence at s (n bytes left). Returns its length, 0 when invalid.
 int DecodeUtf8(const unsigned char* s, size_t n, uint32_t* cp) {
-  unsigned char c = s[0];
-  if (c < 0x80) {
-    *cp = c;
-    return 1;
-  }
-  int len;
-  uint32_t v, min;
-  if ((c & 0xE0) == 0xC0) len = 2, v = c & 0x1F, min = 0x80;
-  else if ((c & 0xF0) == 0xE0) len = 3, v = c & 0x0F, min = 0x800;
-  else if ((c & 0xF8) == 0xF0) len = 4, v = c & 0x07, min = 0x10000;
-  else return 0;
-  if (static_cast<size_t>(len) > n) return 0;
-  for (int i = 1; i < len; ++i) {
-    if ((s[i] & 0xC0) != 0x80) return 0;
-    v = (v << 6) | (s[i] & 0x3F);
-  }
-  if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
-  *cp = v;
-  return len;
+  size_t length = 0;
+  if (DecodeUtf8Char(s, n, cp, &length) != UTF8_CHAR || !IsStrictUtf8Char(*cp, length)) return 0;
+  return static_cast<int>(length);
 }
 
 void AppendUtf16(std::u16string& out, uint32_t cp) {
@@ -104,6 +88,32 @@ std::string EncodeUtf8(const WCHAR* s, size_t len) {
 }
 
 }  // namespace
+
+Utf8Status DecodeUtf8Char(const unsigned char* s, size_t n, uint32_t* cp, size_t* length) {
+  const unsigned char c = s[0];
+  size_t ones = 0;
+  while (ones < 7 && (c & (0x80u >> ones))) ++ones;
+  *length = 1;
+  if (ones == 0) {
+    *cp = c;
+    return UTF8_CHAR;
+  }
+  if (ones == 1 || ones == 7) return UTF8_STRAY;
+  uint32_t v = c & ((1u << (7 - ones)) - 1);
+  for (size_t i = 1; i < ones; ++i) {
+    if (i >= n) return UTF8_CUT;
+    if ((s[i] & 0xC0) != 0x80) return UTF8_BROKEN;
+    v = (v << 6) | (s[i] & 0x3F);
+  }
+  *cp = v;
+  *length = ones;
+  return UTF8_CHAR;
+}
+
+bool IsStrictUtf8Char(uint32_t cp, size_t length) {
+  static constexpr uint32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+  return length <= 4 && cp >= kMinimum[length] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+}
 
 bool IsValidUtf8(const char* s, size_t len) {
   const auto* u = reinterpret_cast<const unsigned char*>(s);

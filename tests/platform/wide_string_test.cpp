@@ -1,9 +1,10 @@
+#include "platform/wide_string.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/code_pages.h"
-#include "platform/wide_string.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ TEST(WideFormat, Conversions) {
   EXPECT_EQ(Fmt(u"%0X|%x|%#x|%08X", 0xABCu, 255u, 16u, 0xBEEFu), u"ABC|ff|0x10|0000BEEF");
   EXPECT_EQ(Fmt(u"%-5d|%5d|%+d|%u", 42, 42, 42, 4000000000u), u"42   |   42|+42|4000000000");
   EXPECT_EQ(Fmt(u"%S and %s", "näme", u"wide"), u"näme and wide");
-  EXPECT_EQ(Fmt(u"%.3s|%c|%%|%I64d", u"abcdef", u'Z', static_cast<long long>(1) << 40), u"abc|Z|%|1099511627776");
+  EXPECT_EQ(Fmt(u"%.3s|%c|%%|%I64d", u"abcdef", u'Z', static_cast<long long>(1) << 40),
+            u"abc|Z|%|1099511627776");
   EXPECT_EQ(Fmt(u"%s", static_cast<const WCHAR*>(nullptr)), u"(null)");
   EXPECT_EQ(Fmt(u"%.1f", 2.25), u"2.2");
 }
@@ -68,3 +70,37 @@ TEST(CodePages, Utf8AndAnsi) {
 }
 
 }  // namespace
+
+TEST(Utf8DecoderTest, OneCharacterAtATime) {
+  struct Case {
+    std::string bytes;
+    Utf8Status status;
+    uint32_t cp;
+    size_t length;
+    bool strict;
+  } cases[] = {
+      {"A", UTF8_CHAR, 'A', 1, true},
+      {"\xC3\xA9", UTF8_CHAR, 0xE9, 2, true},
+      {"\xE2\x82\xAC", UTF8_CHAR, 0x20AC, 3, true},
+      {"\xF0\x9F\x8E\xB5", UTF8_CHAR, 0x1F3B5, 4, true},
+      {"\xC0\x80", UTF8_CHAR, 0, 2, false},                     // overlong
+      {"\xED\xA0\x80", UTF8_CHAR, 0xD800, 3, false},            // a surrogate
+      {"\xF8\x88\x80\x80\x80", UTF8_CHAR, 0x200000, 5, false},  // a 5-byte form
+      {"\x80", UTF8_STRAY, 0, 1, false},
+      {"\xFE", UTF8_STRAY, 0, 1, false},
+      {"\xE2\x82", UTF8_CUT, 0, 1, false},
+      {"\xE2\x41\x41", UTF8_BROKEN, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    uint32_t cp = 0;
+    size_t length = 0;
+    const auto* s = reinterpret_cast<const unsigned char*>(c.bytes.data());
+    EXPECT_EQ(DecodeUtf8Char(s, c.bytes.size(), &cp, &length), c.status) << c.bytes;
+    EXPECT_EQ(length, c.length) << c.bytes;
+    if (c.status == UTF8_CHAR) {
+      EXPECT_EQ(cp, c.cp) << c.bytes;
+      EXPECT_EQ(IsStrictUtf8Char(cp, length), c.strict) << c.bytes;
+    }
+    EXPECT_EQ(IsValidUtf8(c.bytes.data(), c.bytes.size()), c.strict) << c.bytes;
+  }
+}

@@ -27,3 +27,17 @@ std::string WideToUtf8(const std::u16string& s);
 std::u16string Utf8ToWide(const char* s);
 std::u16string Utf8ToWide(const std::string& s);
 bool IsValidUtf8(const char* s, size_t len);
+
+// The one UTF-8 decoder under every conversion of the programs (the code pages, tag texts): one
+// character at s, n > 0 bytes left, by the count of leading one bits of its first byte (forms of 1 to 6
+// bytes). Each caller applies its own rule to what does not decode.
+enum Utf8Status {
+  UTF8_CHAR,    // *cp holds the value, *length the bytes it took
+  UTF8_STRAY,   // a byte that cannot begin a character (10xxxxxx, 0xFE, 0xFF); *length 1
+  UTF8_CUT,     // the input ends inside the character
+  UTF8_BROKEN,  // a byte of the character is not of the form 10xxxxxx; *length 1
+};
+Utf8Status DecodeUtf8Char(const unsigned char* s, size_t n, uint32_t* cp, size_t* length);
+// Whether a decoded character is valid UTF-8 in the strict sense: the shortest form, not a surrogate,
+// at most U+10FFFF.
+bool IsStrictUtf8Char(uint32_t cp, size_t length);
