@@ -2,6 +2,7 @@
 // bar and its prompt, kinetic scrolling and the bounce on the manual clock, rotation, the task bar.
 #include <cmath>
 
+#include "platform/code_pages.h"
 #include "platform/screen.h"
 #include "platform/shell_ui.h"
 #include "settings/player_restart.h"
@@ -356,6 +357,72 @@ TEST_F(Input, OperatorNamesAreCutAndLogoPathsStayInTheLogoFolder) {
   RegistrySetDWORD(HKEY_LOCAL_MACHINE, key, u"Status", 0x10);
   SendMessageW(MainWindow, MSG_OPERATOR, 0, 0);
   EXPECT_EQ(OperatorX, S(1));  // flight mode
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, OnlyTheStartOfTheLineCountsWithoutRegardToCase) {
+  const struct {
+    const char16_t* line;
+    BYTE backend, no_prompt;
+  } cases[] = {
+      {u"-gdi -noprompt", BACKEND_GDI, 0}, {u"-NoPrompt", BACKEND_NONE, 1},     {u" -gdi", BACKEND_NONE, 0},
+      {u"-gdiX", BACKEND_GDI, 0},          {u"-DDRAW", BACKEND_DIRECT_DRAW, 0}, {u"", BACKEND_NONE, 0},
+  };
+  for (const auto& c : cases) {
+    BackendOverride = BACKEND_NONE;
+    NoPrompt = 0;
+    ParseSettingsCommandLine(c.line);
+    EXPECT_EQ(BackendOverride, c.backend) << WideToUtf8(c.line);
+    EXPECT_EQ(NoPrompt, c.no_prompt) << WideToUtf8(c.line);
+  }
+  EXPECT_EQ(std::u16string(SettingsArguments(u"\"\\opt\\tarvo settings.exe\" -gdi")), u"-gdi");
+  EXPECT_EQ(std::u16string(SettingsArguments(u"\"\\opt\\tarvo settings.exe\"")), u"");
+}
+
+TEST_F(Input, TheCommandLineBackEndReplacesTheStoredDisplayMode) {
+  BackendOverride = BACKEND_DIRECT_DRAW;
+  Start("480x800");
+  EXPECT_EQ(Settings.DisplayMode, 1);
+  EXPECT_EQ(OptionRows[4][0].value, 1);
+  EXPECT_EQ(Display.kind, GFX_DIRECT_DRAW);
+}
+
+TEST_F(Input, EveryPixelConstantIsDoubledOnAHighResolutionScreen) {
+  Start("480x800");
+  EXPECT_EQ(Layout.barTop, 800 - 80);
+  EXPECT_EQ(Layout.promptButtonTop, 800 - 88);
+  EXPECT_EQ(Layout.rowHeight, 89);
+  EXPECT_EQ(Layout.stepperX, 480 - Layout.stepperHalf - 24);
+}
+
+TEST_F(Input, TheCreditLineRestsWhileFramesComeMoreThan60MsApartOnASmallScreen) {
+  Start("240x320");
+  double before = CreditX;
+  for (int i = 0; i < 5; ++i) {
+    AdvanceManualClock(100);
+    Redraw();
+  }
+  EXPECT_EQ(CreditX, before);
+  for (int i = 0; i < 5; ++i) {
+    AdvanceManualClock(60);
+    Redraw();
+  }
+  EXPECT_EQ(CreditX, before - 2.5);
+}
+
+TEST_F(SettingsScreenTest, AStatusStripOfTheWrongResolutionStopsTheProgram) {
+  RecordMessageBoxes boxes;
+  WriteWholeFile(device.folder() + "/screen", "model 240x320\n");
+  std::filesystem::copy(std::string(TARVO_SKINS_DIR) + "/s1/gfx", program_dir_ + "/gfx",
+                        std::filesystem::copy_options::recursive);
+  InitScaleShift();
+  EXPECT_FALSE(InitInstance(nullptr, SW_SHOW));
+  ASSERT_EQ(boxes.boxes().size(), 3u);  // after the two notices of a first run
+  EXPECT_EQ(boxes.boxes()[2].text, WRONG_RESOLUTION_TEXT);
+  EXPECT_EQ(boxes.boxes()[2].caption, u"Tarvo");
 }
 
 }  // namespace
