@@ -216,14 +216,16 @@ class Picture final : public Counted<IImage> {
   // The picture's pixels at width x height, handed to `sink` row by row.
   HRESULT Rows(uint32_t width, uint32_t height, InterpolationHint hint, bool rgb565, RgbaRowSink sink,
                void* context) const {
+    if (!encoded_) return ResampleRows(decoded_, width, height, hint, !header_.alpha, rgb565, sink, context);
+    if (header_.kind == kPictureJpeg) {
+      // Decoded rows go straight into the resampler, which keeps only the few it still needs.
+      RowResampler resampler(width, height, hint, !header_.alpha, rgb565, sink, context);
+      const HRESULT hr = DecodeJpegRows(encoded_, size_, width, height, &resampler);
+      return FAILED(hr) ? hr : resampler.Done() ? S_OK : E_FAIL;
+    }
     RgbaPixels full = {0, 0, nullptr};
-    HRESULT hr = S_OK;
-    if (encoded_)
-      hr = header_.kind == kPicturePng ? DecodePng(encoded_, size_, &full)
-                                       : DecodeJpeg(encoded_, size_, width, height, &full);
-    if (SUCCEEDED(hr))
-      hr = ResampleRows(encoded_ ? full : decoded_, width, height, hint, !header_.alpha, rgb565, sink,
-                        context);
+    HRESULT hr = DecodePng(encoded_, size_, &full);
+    if (SUCCEEDED(hr)) hr = ResampleRows(full, width, height, hint, !header_.alpha, rgb565, sink, context);
     FreeRgba(&full);
     return hr;
   }

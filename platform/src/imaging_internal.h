@@ -35,17 +35,47 @@ bool SniffPicture(const uint8_t* data, size_t size, PictureKind* kind);
 HRESULT ReadPngHeader(const uint8_t* data, size_t size, PictureHeader* header);
 HRESULT DecodePng(const uint8_t* data, size_t size, RgbaPixels* out);
 
+// Where a decoder puts its rows, one at a time, top first: first the size, then each row written into
+// the room that Slot gives (width x 4 bytes) and handed over with Commit.
+struct RowTarget {
+  virtual ~RowTarget() = default;
+  virtual bool Begin(uint32_t width, uint32_t height) = 0;  // false: stop decoding (E_OUTOFMEMORY)
+  virtual uint8_t* Slot() = 0;
+  virtual void Commit() = 0;
+};
+
 HRESULT ReadJpegHeader(const uint8_t* data, size_t size, PictureHeader* header);
 // Decodes at the smallest of the fast DCT scales (1/8, 1/4, 1/2, 1) that still gives at least
-// want_width x want_height (0 x 0 = full size).
+// want_width x want_height (0 x 0 = full size), into `out` or row by row into `target`.
 HRESULT DecodeJpeg(const uint8_t* data, size_t size, uint32_t want_width, uint32_t want_height,
                    RgbaPixels* out);
+HRESULT DecodeJpegRows(const uint8_t* data, size_t size, uint32_t want_width, uint32_t want_height,
+                       RowTarget* target);
 
 // Receives a picture's rows one at a time, top first: row y, width RGBA or RGB565 pixels.
 typedef void (*RgbaRowSink)(void* context, uint32_t y, const uint8_t* pixels);
 
-// `source` resampled to width x height, its rows handed to `sink`, as RGB565 pixels with `rgb565`, else
-// as RGBA. `opaque` says that every alpha byte is 255, so colours need no weighting by alpha.
+// Resamples a picture whose rows arrive one at a time (a RowTarget) to width x height, handing each
+// target row to `sink` as soon as the source rows it covers have come: as RGB565 pixels with `rgb565`,
+// else as RGBA. `opaque` says that every alpha byte is 255, so colours need no weighting by alpha.
+// Only as many source rows as one target row covers are kept.
+class RowResampler final : public RowTarget {
+ public:
+  RowResampler(uint32_t width, uint32_t height, InterpolationHint hint, bool opaque, bool rgb565,
+               RgbaRowSink sink, void* context);
+  ~RowResampler() override;
+  bool Begin(uint32_t width, uint32_t height) override;
+  uint8_t* Slot() override;
+  void Commit() override;
+  // True when every target row has been handed over.
+  bool Done() const;
+
+ private:
+  struct State;
+  State* state_;
+};
+
+// `source` resampled to width x height, its rows handed to `sink` (as RowResampler does).
 HRESULT ResampleRows(const RgbaPixels& source, uint32_t width, uint32_t height, InterpolationHint hint,
                      bool opaque, bool rgb565, RgbaRowSink sink, void* context);
 

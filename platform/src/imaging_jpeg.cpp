@@ -75,16 +75,14 @@ HRESULT ReadJpegHeader(const uint8_t* data, size_t size, PictureHeader* header) 
   return S_OK;
 }
 
-HRESULT DecodeJpeg(const uint8_t* data, size_t size, uint32_t want_width, uint32_t want_height,
-                   RgbaPixels* out) {
+HRESULT DecodeJpegRows(const uint8_t* data, size_t size, uint32_t want_width, uint32_t want_height,
+                       RowTarget* target) {
   jpeg_decompress_struct cinfo;
   JpegErrors errors;
   SetUp(&cinfo, &errors);
-  uint8_t* volatile pixels = nullptr;
   volatile HRESULT failure = E_FAIL;
   if (setjmp(errors.jump)) {
     jpeg_destroy_decompress(&cinfo);
-    std::free(pixels);
     return failure;
   }
   jpeg_create_decompress(&cinfo);
@@ -115,32 +113,47 @@ HRESULT DecodeJpeg(const uint8_t* data, size_t size, uint32_t want_width, uint32
   const uint32_t width = cinfo.output_width, height = cinfo.output_height;
   if (cinfo.output_components != 4 || !ImagingSizeAllowed(width, height))
     JumpBack(reinterpret_cast<j_common_ptr>(&cinfo));
-  pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width) * height * 4));
-  if (!pixels) {
+  if (!target->Begin(width, height)) {
     failure = E_OUTOFMEMORY;
     JumpBack(reinterpret_cast<j_common_ptr>(&cinfo));
   }
   while (cinfo.output_scanline < height) {
-    JSAMPROW row = pixels + static_cast<size_t>(cinfo.output_scanline) * width * 4;
+    JSAMPROW row = target->Slot();
     if (jpeg_read_scanlines(&cinfo, &row, 1) != 1 || errors.ended_early)
       JumpBack(reinterpret_cast<j_common_ptr>(&cinfo));
+    if (cmyk) {
+      // Adobe's CMYK is stored inverted: each byte is 255 minus the ink, so the colour is byte x K / 255.
+      for (uint32_t x = 0; x < width; ++x) {
+        uint8_t* p = row + x * 4;
+        const unsigned k = p[3];
+        p[0] = static_cast<uint8_t>((p[0] * k + 127) / 255);
+        p[1] = static_cast<uint8_t>((p[1] * k + 127) / 255);
+        p[2] = static_cast<uint8_t>((p[2] * k + 127) / 255);
+        p[3] = 0xFF;
+      }
+    }
+    target->Commit();
   }
   if (errors.ended_early) JumpBack(reinterpret_cast<j_common_ptr>(&cinfo));
   jpeg_destroy_decompress(&cinfo);
-  if (cmyk) {
-    // Adobe's CMYK is stored inverted: each byte is 255 minus the ink, so the colour is byte x K / 255.
-    const size_t count = static_cast<size_t>(width) * height;
-    for (size_t i = 0; i < count; ++i) {
-      uint8_t* p = pixels + i * 4;
-      const unsigned k = p[3];
-      p[0] = static_cast<uint8_t>((p[0] * k + 127) / 255);
-      p[1] = static_cast<uint8_t>((p[1] * k + 127) / 255);
-      p[2] = static_cast<uint8_t>((p[2] * k + 127) / 255);
-      p[3] = 0xFF;
-    }
+  return S_OK;
+}
+
+HRESULT DecodeJpeg(const uint8_t* data, size_t size, uint32_t want_width, uint32_t want_height,
+                   RgbaPixels* out) {
+  // The whole picture in one buffer.
+  struct Whole final : RowTarget {
+    RgbaPixels pixels = {0, 0, nullptr};
+    uint32_t next = 0;
+    bool Begin(uint32_t width, uint32_t height) override { return AllocateRgba(&pixels, width, height); }
+    uint8_t* Slot() override { return pixels.data + static_cast<size_t>(next) * pixels.width * 4; }
+    void Commit() override { ++next; }
+  } whole;
+  const HRESULT hr = DecodeJpegRows(data, size, want_width, want_height, &whole);
+  if (FAILED(hr)) {
+    FreeRgba(&whole.pixels);
+    return hr;
   }
-  out->width = width;
-  out->height = height;
-  out->data = pixels;
+  *out = whole.pixels;
   return S_OK;
 }

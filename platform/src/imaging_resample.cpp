@@ -107,17 +107,17 @@ inline uint8_t ToByte(uint32_t v) { return static_cast<uint8_t>(v > 255 ? 255 : 
 
 // Target row y of an opaque picture from the source rows: 4 channels of every source column, each the
 // weighted sum of the rows, in 16-bit lanes.
-IMAGING_VECTORIZE void RowsOpaque(const RgbaPixels& source, const AxisTaps& rows, uint32_t y,
-                                  uint16_t* __restrict row) {
-  const size_t n = static_cast<size_t>(source.width) * 4;
-  const size_t begin = static_cast<size_t>(y) * rows.count;
-  const uint8_t* __restrict line = source.data + static_cast<size_t>(rows.index[begin]) * n;
-  uint16_t w = static_cast<uint16_t>(rows.weight[begin]);
+// `lines` are the source rows of the target row's taps, `weights` their weights, `count` of each; n is
+// the number of bytes in a row.
+IMAGING_VECTORIZE void RowsOpaque(const uint8_t* const* lines, const uint32_t* weights, uint32_t count,
+                                  size_t n, uint16_t* __restrict row) {
+  const uint8_t* __restrict line = lines[0];
+  uint16_t w = static_cast<uint16_t>(weights[0]);
   for (size_t k = 0; k < n; ++k) row[k] = static_cast<uint16_t>(w * line[k]);
-  for (size_t t = begin + 1; t < begin + rows.count; ++t) {
-    w = static_cast<uint16_t>(rows.weight[t]);
+  for (uint32_t t = 1; t < count; ++t) {
+    w = static_cast<uint16_t>(weights[t]);
     if (w == 0) continue;
-    const uint8_t* __restrict next = source.data + static_cast<size_t>(rows.index[t]) * n;
+    const uint8_t* __restrict next = lines[t];
     for (size_t k = 0; k < n; ++k)
       row[k] = static_cast<uint16_t>(row[k] + static_cast<uint16_t>(w * next[k]));
   }
@@ -202,12 +202,12 @@ void ColumnsOpaque(const uint16_t* row, const TapPair* taps, uint32_t pairs_per_
 
 // The same with transparency: the row holds each colour times its alpha (in units of 1/255) and the
 // alpha, both with 8 bits below the level.
-void RowsWeighted(const RgbaPixels& source, const AxisTaps& rows, uint32_t y, uint16_t* row) {
-  const size_t n = static_cast<size_t>(source.width) * 4;
+void RowsWeighted(const uint8_t* const* lines, const uint32_t* weights, uint32_t count, size_t n,
+                  uint16_t* row) {
   std::fill(row, row + n, uint16_t{0});
-  for (size_t t = static_cast<size_t>(y) * rows.count; t < static_cast<size_t>(y + 1) * rows.count; ++t) {
-    const uint8_t* line = source.data + static_cast<size_t>(rows.index[t]) * n;
-    const uint32_t w = rows.weight[t];
+  for (uint32_t t = 0; t < count; ++t) {
+    const uint8_t* line = lines[t];
+    const uint32_t w = weights[t];
     for (size_t k = 0; k < n; k += 4) {
       const uint32_t wa = w * line[k + 3];
       row[k] = static_cast<uint16_t>(row[k] + wa * line[k] / 255);
@@ -263,44 +263,125 @@ void StoreRgb16Row(uint16_t* out, const uint8_t* rgba, uint32_t width, bool rgb5
     Store16<false>(out, rgba, width);
 }
 
+struct RowResampler::State {
+  uint32_t width = 0, height = 0;
+  InterpolationHint hint = InterpolationHintDefault;
+  bool opaque = true, rgb565 = false;
+  RgbaRowSink sink = nullptr;
+  void* context = nullptr;
+  uint32_t source_width = 0, source_height = 0;
+  bool same_size = false;
+  AxisTaps columns, rows;
+  std::vector<TapPair> pairs;
+  void (*columns_opaque)(const uint16_t*, const TapPair*, uint32_t, uint32_t, uint8_t*) = nullptr;
+  uint32_t ring_rows = 1;        // source rows kept: the most one target row covers
+  std::vector<uint8_t> ring;     // ring_rows source rows, row s in slot s % ring_rows
+  std::vector<uint16_t> middle;  // the target row made from the source rows, every source column
+  std::vector<uint8_t> target;   // the finished target row, RGBA or RGB565
+  std::vector<uint16_t> converted;
+  std::vector<const uint8_t*> lines;
+  uint32_t next_source = 0, next_target = 0;
+
+  size_t SourceBytes() const { return static_cast<size_t>(source_width) * 4; }
+  uint8_t* SlotOf(uint32_t s) { return ring.data() + static_cast<size_t>(s % ring_rows) * SourceBytes(); }
+  // The last source row target row y takes (its taps are in rising order).
+  uint32_t LastRowOf(uint32_t y) const { return rows.index[static_cast<size_t>(y + 1) * rows.count - 1]; }
+
+  void Emit(uint32_t y) {
+    const size_t first = static_cast<size_t>(y) * rows.count;
+    for (uint32_t t = 0; t < rows.count; ++t) lines[t] = SlotOf(rows.index[first + t]);
+    const uint32_t* weights = rows.weight.data() + first;
+    if (opaque) {
+      RowsOpaque(lines.data(), weights, rows.count, SourceBytes(), middle.data());
+      columns_opaque(middle.data(), pairs.data(), columns.count / 2, width, target.data());
+      sink(context, y, target.data());
+      return;
+    }
+    RowsWeighted(lines.data(), weights, rows.count, SourceBytes(), middle.data());
+    ColumnsWeighted(middle.data(), columns, width, target.data());
+    if (!rgb565) return sink(context, y, target.data());
+    StoreRgb16Row(converted.data(), target.data(), width, true);
+    sink(context, y, reinterpret_cast<const uint8_t*>(converted.data()));
+  }
+};
+
+RowResampler::RowResampler(uint32_t width, uint32_t height, InterpolationHint hint, bool opaque, bool rgb565,
+                           RgbaRowSink sink, void* context)
+    : state_(new State) {
+  *state_ = {};
+  state_->width = width;
+  state_->height = height;
+  state_->hint = hint;
+  state_->opaque = opaque;
+  state_->rgb565 = rgb565;
+  state_->sink = sink;
+  state_->context = context;
+}
+
+RowResampler::~RowResampler() { delete state_; }
+
+bool RowResampler::Begin(uint32_t source_width, uint32_t source_height) {
+  State& s = *state_;
+  if (!ImagingSizeAllowed(source_width, source_height) || !ImagingSizeAllowed(s.width, s.height))
+    return false;
+  s.source_width = source_width;
+  s.source_height = source_height;
+  s.same_size = source_width == s.width && source_height == s.height;
+  s.target.assign(static_cast<size_t>(s.width) * 4, 0);
+  if (s.same_size) {
+    s.ring.assign(s.SourceBytes(), 0);
+    return true;
+  }
+  s.columns = MakeTaps(source_width, s.width, s.hint, kColumnBits, true);
+  s.rows = MakeTaps(source_height, s.height, s.hint, kRowBits, false);
+  s.pairs = PairsOf(s.columns);
+  const bool k565 = s.rgb565;
+  s.columns_opaque = s.columns.count == 2   ? (k565 ? ColumnsOpaque<1, true> : ColumnsOpaque<1, false>)
+                     : s.columns.count == 4 ? (k565 ? ColumnsOpaque<2, true> : ColumnsOpaque<2, false>)
+                                            : (k565 ? ColumnsOpaque<0, true> : ColumnsOpaque<0, false>);
+  for (uint32_t y = 0; y < s.height; ++y) {
+    const uint32_t first = s.rows.index[static_cast<size_t>(y) * s.rows.count];
+    s.ring_rows = std::max(s.ring_rows, s.LastRowOf(y) - first + 1);
+  }
+  s.ring.assign(static_cast<size_t>(s.ring_rows) * s.SourceBytes(), 0);
+  s.middle.assign(s.SourceBytes(), 0);
+  s.converted.assign(s.rgb565 ? s.width : 0, 0);
+  s.lines.assign(s.rows.count, nullptr);
+  return true;
+}
+
+uint8_t* RowResampler::Slot() { return state_->SlotOf(state_->next_source); }
+
+void RowResampler::Commit() {
+  State& s = *state_;
+  if (s.next_source >= s.source_height) return;
+  const uint32_t row = s.next_source++;
+  if (s.same_size) {
+    const uint8_t* line = s.ring.data();
+    if (!s.rgb565) return s.sink(s.context, row, line);
+    StoreRgb16Row(reinterpret_cast<uint16_t*>(s.target.data()), line, s.width, true);
+    s.sink(s.context, row, s.target.data());
+    s.next_target = row + 1;
+    return;
+  }
+  while (s.next_target < s.height && s.LastRowOf(s.next_target) <= row) s.Emit(s.next_target++);
+}
+
+bool RowResampler::Done() const {
+  return state_->same_size ? state_->next_source == state_->height : state_->next_target == state_->height;
+}
+
 HRESULT ResampleRows(const RgbaPixels& source, uint32_t width, uint32_t height, InterpolationHint hint,
                      bool opaque, bool rgb565, RgbaRowSink sink, void* context) {
-  if (!source.data || !source.width || !source.height || !ImagingSizeAllowed(width, height))
-    return E_INVALIDARG;
-  std::vector<uint8_t> target(static_cast<size_t>(width) * 4);
-  uint16_t* const target16 = reinterpret_cast<uint16_t*>(target.data());
-  if (width == source.width && height == source.height) {
-    for (uint32_t y = 0; y < height; ++y) {
-      const uint8_t* line = source.data + static_cast<size_t>(y) * width * 4;
-      if (rgb565) StoreRgb16Row(target16, line, width, true);
-      sink(context, y, rgb565 ? target.data() : line);
-    }
-    return S_OK;
+  if (!source.data || !source.width || !source.height) return E_INVALIDARG;
+  RowResampler resampler(width, height, hint, opaque, rgb565, sink, context);
+  if (!resampler.Begin(source.width, source.height)) return E_INVALIDARG;
+  const size_t bytes = static_cast<size_t>(source.width) * 4;
+  for (uint32_t y = 0; y < source.height; ++y) {
+    std::memcpy(resampler.Slot(), source.data + y * bytes, bytes);
+    resampler.Commit();
   }
-  const AxisTaps columns = MakeTaps(source.width, width, hint, kColumnBits, true);
-  const AxisTaps rows = MakeTaps(source.height, height, hint, kRowBits, false);
-  std::vector<uint16_t> row(static_cast<size_t>(source.width) * 4), converted(rgb565 ? width : 0);
-  const std::vector<TapPair> pairs = PairsOf(columns);
-  void (*columns_opaque)(const uint16_t*, const TapPair*, uint32_t, uint32_t, uint8_t*) =
-      columns.count == 2   ? (rgb565 ? ColumnsOpaque<1, true> : ColumnsOpaque<1, false>)
-      : columns.count == 4 ? (rgb565 ? ColumnsOpaque<2, true> : ColumnsOpaque<2, false>)
-                           : (rgb565 ? ColumnsOpaque<0, true> : ColumnsOpaque<0, false>);
-  for (uint32_t y = 0; y < height; ++y) {
-    if (opaque) {
-      RowsOpaque(source, rows, y, row.data());
-      columns_opaque(row.data(), pairs.data(), columns.count / 2, width, target.data());
-    } else {
-      RowsWeighted(source, rows, y, row.data());
-      ColumnsWeighted(row.data(), columns, width, target.data());
-      if (rgb565) {
-        StoreRgb16Row(converted.data(), target.data(), width, true);
-        sink(context, y, reinterpret_cast<const uint8_t*>(converted.data()));
-        continue;
-      }
-    }
-    sink(context, y, target.data());
-  }
-  return S_OK;
+  return resampler.Done() ? S_OK : E_FAIL;
 }
 
 HRESULT ResampleRgba(const RgbaPixels& source, uint32_t width, uint32_t height, InterpolationHint hint,
