@@ -1,5 +1,7 @@
 // Per-thread message queues: posting, sending across threads, retrieval in the device's order
 // (sent, posted, quit, paint, timer), translation, dispatch and painting state.
+#include <unistd.h>
+
 #include <chrono>
 
 #include "platform/clock.h"
@@ -219,8 +221,55 @@ BOOL TranslateMessage(const MSG* msg) {
   return TRUE;
 }
 
+UINT ReplyMarkerMessage() {
+  static const UINT number = RegisterWindowMessageW(u"TarvoLayerReplyMarker");
+  return number;
+}
+
+UINT PostedMessageHandled() {
+  static const UINT number = RegisterWindowMessageW(u"TarvoMessageHandled");
+  return number;
+}
+
+namespace {
+
+// The message ahead of the marker has been handled: tell the reply window, here or in its process.
+void SendReply(const MSG* marker) {
+  const int32_t pid = static_cast<int32_t>(marker->lParam);
+  const uint64_t target = ToId(marker->hwnd);
+  if (pid == static_cast<int32_t>(getpid()))
+    PostMessageW(ToHandle(marker->wParam), PostedMessageHandled(), static_cast<WPARAM>(target), 0);
+  else
+    SendWindowDatagram(pid, kDatagramPost, marker->wParam, PostedMessageHandled(),
+                       static_cast<WPARAM>(target), 0);
+}
+
+}  // namespace
+
+BOOL PostMessageWithReply(HWND window, UINT message, WPARAM wparam, LPARAM lparam, HWND reply) {
+  const uint64_t reply_id = ToId(reply);
+  if (!reply || reply_id > 0xFFFFFFFFu || !FindLocalWindow(reply)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (FindLocalWindow(window))
+    return PostMessageW(window, message, wparam, lparam) &&
+           PostMessageW(window, ReplyMarkerMessage(), static_cast<WPARAM>(reply_id), getpid());
+  WindowDirectoryEntry e;
+  if (!window || !ReadDirectoryEntry(ToId(window), &e)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return SendWindowDatagram(e.pid, kDatagramPostReply, e.id, message, wparam, lparam,
+                            static_cast<uint32_t>(reply_id));
+}
+
 LRESULT DispatchMessageW(const MSG* msg) {
   if (!msg) return 0;
+  if (msg->message == ReplyMarkerMessage() && msg->message != 0) {
+    SendReply(msg);
+    return 0;
+  }
   if (msg->message == WM_TIMER && msg->lParam) {
     TIMERPROC procedure = reinterpret_cast<TIMERPROC>(msg->lParam);
     {

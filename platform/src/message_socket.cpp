@@ -119,7 +119,7 @@ bool CrossesProcesses(UINT message, LPARAM lparam) {
   return true;
 }
 
-void Deliver(const WindowDatagram& d) {
+void Deliver(const WindowDatagram& d, int32_t sender) {
   HWND window = ToHandle(d.hwnd);
   auto w = FindLocalWindow(window);
   if (!w) return;
@@ -128,10 +128,14 @@ void Deliver(const WindowDatagram& d) {
     if (!w->published || w->destroying) return;
   }
   switch (d.kind) {
-    case kDatagramPost: {
+    case kDatagramPost:
+    case kDatagramPostReply: {
       LPARAM lparam = d.message == WM_SETTINGCHANGE ? 0 : static_cast<LPARAM>(d.lparam);
-      if (CrossesProcesses(d.message, lparam))
-        PostMessageW(window, d.message, static_cast<WPARAM>(d.wparam), lparam);
+      // The reply marker is the layer's own; another process cannot post it.
+      if (!CrossesProcesses(d.message, lparam) || d.message == ReplyMarkerMessage()) break;
+      PostMessageW(window, d.message, static_cast<WPARAM>(d.wparam), lparam);
+      if (d.kind == kDatagramPostReply && sender > 0)
+        PostMessageW(window, ReplyMarkerMessage(), d.reserved, sender);
       break;
     }
     case kDatagramShow:
@@ -173,6 +177,7 @@ void ReceiveOne(int fd) {
   if (n < 0 || (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) return;
   // Only processes of this user may send messages to this user's windows.
   bool same_user = false;
+  int32_t sender = 0;
   for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
     if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_CREDENTIALS ||
         c->cmsg_len < CMSG_LEN(sizeof(ucred)))
@@ -180,9 +185,10 @@ void ReceiveOne(int fd) {
     ucred cred;
     std::memcpy(&cred, CMSG_DATA(c), sizeof cred);
     same_user = cred.uid == getuid();
+    sender = cred.pid;
   }
   WindowDatagram d;
-  if (same_user && DecodeWindowDatagram(buf, static_cast<size_t>(n), &d)) Deliver(d);
+  if (same_user && DecodeWindowDatagram(buf, static_cast<size_t>(n), &d)) Deliver(d, sender);
 }
 
 void ReceiverLoop() {
@@ -251,10 +257,11 @@ void RefreshMessageReceiver() {
   if (r.thread_started) RebindLocked(r);
 }
 
-bool SendWindowDatagram(int32_t pid, uint32_t kind, uint64_t hwnd, UINT message, WPARAM wparam,
-                        LPARAM lparam) {
+bool SendWindowDatagram(int32_t pid, uint32_t kind, uint64_t hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                        uint32_t reserved) {
   if (pid <= 0) return false;
   WindowDatagram d{};
+  d.reserved = reserved;
   d.magic = kWindowDatagramMagic;
   d.kind = kind;
   d.hwnd = hwnd;

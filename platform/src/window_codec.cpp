@@ -170,8 +170,9 @@ bool DecodeWindowDatagram(const void* bytes, size_t size, WindowDatagram* datagr
   if (!bytes || size != sizeof(WindowDatagram)) return false;
   WindowDatagram d;
   std::memcpy(&d, bytes, sizeof d);
-  if (d.magic != kWindowDatagramMagic || d.reserved != 0 || d.hwnd == 0) return false;
-  if (d.kind < kDatagramPost || d.kind > kDatagramScreenshot) return false;
+  if (d.magic != kWindowDatagramMagic || d.hwnd == 0) return false;
+  if (d.kind < kDatagramPost || d.kind > kDatagramPostReply) return false;
+  if ((d.reserved != 0) != (d.kind == kDatagramPostReply)) return false;
   *datagram = d;
   return true;
 }

@@ -124,8 +124,11 @@ void WriteForegroundId(uint64_t id);
 void RepublishAllWindows();
 
 // Datagrams to other processes (message_socket.cpp).
-bool SendWindowDatagram(int32_t pid, uint32_t kind, uint64_t hwnd, UINT message, WPARAM wparam,
-                        LPARAM lparam);
+bool SendWindowDatagram(int32_t pid, uint32_t kind, uint64_t hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                        uint32_t reserved = 0);
+// The layer's own marker posted behind a message that wants a reply: wParam the reply window, lParam
+// the pid of its process. DispatchMessageW sends the reply instead of calling a window procedure.
+UINT ReplyMarkerMessage();
 // Makes sure this process listens for datagrams on the current device folder's socket.
 void StartMessageReceiver();
 // Moves a running receiver to the current device folder's socket.

@@ -5,7 +5,8 @@
 
 int RunRegCommand(int argc, char** argv);         // reg get|set|list|delete ...
 int RunWindowsCommand(int argc, char** argv);     // windows
-int RunPostCommand(int argc, char** argv);        // post WINDOW MESSAGE [WPARAM [LPARAM]]
+int RunPostCommand(int argc, char** argv);        // post [--wait] WINDOW MESSAGE [WPARAM [LPARAM]]
+int RunInfoCommand(int argc, char** argv);        // info
 int RunScreenshotCommand(int argc, char** argv);  // screenshot FILE.png
 int RunPenCommand(int argc, char** argv);         // pen down|move|up X Y
 int RunTapCommand(int argc, char** argv);         // tap X Y

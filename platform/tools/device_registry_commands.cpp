@@ -1,11 +1,13 @@
 // tarvo-device reg: reads and writes the simulated phone's registry.
 //   reg get KEY [VALUE]            prints the value's data (no VALUE: the key's default value)
-//   reg set KEY VALUE TYPE DATA    TYPE dword (decimal or 0x hex), sz (text), binary (hex bytes)
+//   reg set KEY VALUE TYPE DATA    TYPE dword (decimal or 0x hex), sz (text), binary (hex bytes), in any case
 //   reg list [KEY]                 values as "NAME<tab>TYPE<tab>DATA", then subkeys as "NAME\"
 //   reg delete KEY [VALUE]         removes the value, or the key with everything below it
 // KEY is ROOT\path with ROOT one of HKCU, HKLM, HKCR (or their long names); '/' may stand for '\'.
 // The default value is named "@". Exit codes: 0 done, 1 key or value missing, 2 usage, 3 the registry
 // cannot be read or written.
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -196,19 +198,19 @@ int Set(int argc, char** argv) {
   std::u16string name = ValueArg(argv[1]);
   DWORD type;
   std::vector<BYTE> data;
-  if (std::strcmp(argv[2], "dword") == 0) {
+  if (strcasecmp(argv[2], "dword") == 0) {
     DWORD d;
     if (!ParseDword(argv[3], &d)) return UsageError("a dword is a number from 0 to 4294967295 (or 0x hex)");
     type = REG_DWORD;
     data.resize(4);
     std::memcpy(data.data(), &d, 4);
-  } else if (std::strcmp(argv[2], "sz") == 0) {
+  } else if (strcasecmp(argv[2], "sz") == 0) {
     if (!IsValidUtf8(argv[3], std::strlen(argv[3]))) return UsageError("sz data must be UTF-8 text");
     std::u16string text = Utf8ToWide(argv[3]);
     type = REG_SZ;
     data.resize((text.size() + 1) * 2, 0);
     std::memcpy(data.data(), text.c_str(), data.size());
-  } else if (std::strcmp(argv[2], "binary") == 0) {
+  } else if (strcasecmp(argv[2], "binary") == 0) {
     if (!ParseHex(argv[3], &data)) return UsageError("binary data are hex bytes, e.g. \"01 ff 3a\"");
     type = REG_BINARY;
   } else {

@@ -2,10 +2,16 @@
 //   windows                                  one line per window of the device:
 //                                            "ID<tab>CLASS<tab>TITLE<tab>PID<tab>VISIBLE<tab>FOREGROUND"
 //                                            (ID in 0x hex, VISIBLE and FOREGROUND 1 or 0)
-//   post WINDOW MESSAGE [WPARAM [LPARAM]]    posts the message to the window
+//   post [--wait] WINDOW MESSAGE [WPARAM [LPARAM]]
+//                                            posts the message to the window; with --wait returns once
+//                                            the window has handled it or its process has ended
+//   info                                     the device folder in use and whether a player runs there
 // WINDOW is a window id (decimal or 0x hex) or a class name or title (e.g. Tarvo); MESSAGE is a number
 // (decimal or 0x hex) or a name such as WM_CLOSE, WM_COMMAND, WM_QUIT or WM_APP+5; WPARAM and LPARAM
-// are numbers, LPARAM may be negative. Exit codes: 0 done, 1 no such window, 2 usage, 3 not delivered.
+// are numbers, LPARAM may be negative; message names are taken in any case. Exit codes: 0 done, 1 no
+// such window, 2 usage, 3 not delivered, 4 not handled within a minute (--wait).
+#include <strings.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,13 +19,16 @@
 #include <string>
 
 #include "device_commands.h"
+#include "platform/clock.h"
 #include "platform/code_pages.h"
+#include "platform/device.h"
 #include "platform/window.h"
 #include "platform/window_directory.h"
 
 namespace {
 
-constexpr int kDone = 0, kMissing = 1, kUsage = 2, kFailed = 3;
+constexpr int kDone = 0, kMissing = 1, kUsage = 2, kFailed = 3, kNotHandled = 4;
+constexpr int kWaitLimitMs = 60000;
 
 struct MessageName {
   const char* name;
@@ -98,7 +107,7 @@ bool ParseMessage(const char* text, UINT* message) {
     name = name.substr(0, plus);
   }
   for (const auto& m : kMessageNames) {
-    if (name != m.name) continue;
+    if (strcasecmp(name.c_str(), m.name) != 0) continue;
     long long add = 0;
     if (!offset.empty() && (!ParseNumber(offset.c_str(), false, &add) || add > 0xFFFF)) return false;
     if (plus != std::string::npos && offset.empty()) return false;
@@ -141,11 +150,52 @@ int RunWindowsCommand(int argc, char**) {
   return kDone;
 }
 
+namespace {
+
+// The process that owns a window of the device (0 when it is not listed).
+int32_t OwnerOf(HWND window) {
+  for (const auto& e : ListDeviceWindows())
+    if (e.id == static_cast<uint64_t>(reinterpret_cast<uintptr_t>(window))) return e.pid;
+  return 0;
+}
+
+// Posts with a reply to a window of our own and waits for the reply, or for the target's process to
+// end (a message such as WM_CLOSE may end it before the reply is sent).
+int PostAndWait(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"tarvo-device reply";
+  RegisterClassW(&wc);
+  HWND reply = CreateWindowExW(0, wc.lpszClassName, u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  const int32_t pid = OwnerOf(window);
+  const uint64_t started = pid ? ProcessStartTime(pid) : 0;
+  if (!reply || !PostMessageWithReply(window, message, wparam, lparam, reply)) {
+    std::fprintf(stderr, "tarvo-device post: the message could not be delivered\n");
+    return kFailed;
+  }
+  for (int waited = 0; waited < kWaitLimitMs; waited += 10) {
+    MSG msg;
+    if (PeekMessageW(&msg, reply, PostedMessageHandled(), PostedMessageHandled(), PM_REMOVE)) return kDone;
+    if (pid && ProcessStartTime(pid) != started) return kDone;  // it has ended
+    Sleep(10);
+  }
+  std::fprintf(stderr, "tarvo-device post: the window did not handle the message within %d s\n",
+               kWaitLimitMs / 1000);
+  return kNotHandled;
+}
+
+}  // namespace
+
 int RunPostCommand(int argc, char** argv) {
   UINT message = 0;
   long long wparam = 0, lparam = 0;
+  const bool wait = argc > 0 && std::strcmp(argv[0], "--wait") == 0;
+  if (wait) {
+    --argc;
+    ++argv;
+  }
   if (argc < 2 || argc > 4) {
-    std::fprintf(stderr, "usage: tarvo-device post WINDOW MESSAGE [WPARAM [LPARAM]]\n");
+    std::fprintf(stderr, "usage: tarvo-device post [--wait] WINDOW MESSAGE [WPARAM [LPARAM]]\n");
     return kUsage;
   }
   if (!ParseMessage(argv[1], &message)) {
@@ -165,9 +215,31 @@ int RunPostCommand(int argc, char** argv) {
     std::fprintf(stderr, "tarvo-device post: no window \"%s\"\n", argv[0]);
     return kMissing;
   }
+  if (wait) return PostAndWait(window, message, static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam));
   if (!PostMessageW(window, message, static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam))) {
     std::fprintf(stderr, "tarvo-device post: the message could not be delivered\n");
     return kFailed;
   }
+  return kDone;
+}
+
+int RunInfoCommand(int argc, char**) {
+  if (argc != 0) {
+    std::fprintf(stderr, "usage: tarvo-device info\n");
+    return kUsage;
+  }
+  std::printf("device folder: %s\n", DeviceFolder().c_str());
+  bool player = false, settings = false;
+  for (const auto& e : ListDeviceWindows()) {
+    if (e.class_name == u"Tarvo" && e.title == u"Tarvo" && !player) {
+      std::printf("player: running (pid %d, window 0x%llx)\n", e.pid, static_cast<unsigned long long>(e.id));
+      player = true;
+    }
+    if (e.class_name == u"TarvoSettings" && !settings) {
+      std::printf("settings program: running (pid %d)\n", e.pid);
+      settings = true;
+    }
+  }
+  if (!player) std::printf("player: not running\n");
   return kDone;
 }

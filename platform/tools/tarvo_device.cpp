@@ -1,6 +1,7 @@
 // tarvo-device: inspects and drives the simulated phone from a shell.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "device_commands.h"
 
@@ -16,7 +17,8 @@ const Command kCommands[] = {
     {"reg", RunRegCommand,
      "reg get KEY [VALUE] | reg set KEY VALUE TYPE DATA | reg list [KEY] | reg delete KEY [VALUE]"},
     {"windows", RunWindowsCommand, "windows"},
-    {"post", RunPostCommand, "post WINDOW MESSAGE [WPARAM [LPARAM]]"},
+    {"post", RunPostCommand, "post [--wait] WINDOW MESSAGE [WPARAM [LPARAM]]"},
+    {"info", RunInfoCommand, "info"},
     {"screenshot", RunScreenshotCommand, "screenshot FILE.png"},
     {"pen", RunPenCommand, "pen down|move|up X Y"},
     {"tap", RunTapCommand, "tap X Y"},
@@ -25,18 +27,25 @@ const Command kCommands[] = {
     {"rotate", RunRotateCommand, "rotate 0|90|180|270"},
 };
 
-int Usage() {
-  std::fprintf(stderr, "usage: tarvo-device COMMAND ...\n");
-  for (const auto& c : kCommands) std::fprintf(stderr, "  %s\n", c.usage);
-  return 2;
+// The usage: on stdout with exit 0 when asked for, on stderr with exit 2 after a mistake.
+int Usage(FILE* out, int code) {
+  std::fprintf(out,
+               "usage: tarvo-device COMMAND ...\n"
+               "The simulated phone's control panel; the device folder is $TARVO_DEVICE (see \"info\").\n"
+               "Message names (WM_CLOSE) and value types (dword, sz, binary) are taken in any case.\n");
+  for (const auto& c : kCommands) std::fprintf(out, "  %s\n", c.usage);
+  std::fprintf(out, "  help | -h | --help\n");
+  return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
+  if (argc < 2) return Usage(stderr, 2);
+  for (const char* ask : {"help", "-h", "--help"})
+    if (std::strcmp(argv[1], ask) == 0) return Usage(stdout, 0);
   for (const auto& c : kCommands)
     if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
   std::fprintf(stderr, "tarvo-device: unknown command \"%s\"\n", argv[1]);
-  return Usage();
+  return Usage(stderr, 2);
 }

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/window.h"
@@ -123,6 +125,54 @@ TEST_F(WindowToolTest, RefusesWhatItCannotDo) {
   for (auto& c : cases) EXPECT_EQ(c.code, RunTool(c.words).code) << c.words.back();
   MSG msg;
   EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowToolTest, HelpInfoAndNamesInAnyCase) {
+  for (const char* ask : {"help", "-h", "--help"}) {
+    Result r = RunTool({ask});
+    EXPECT_EQ(0, r.code) << ask;
+    EXPECT_EQ(0u, r.out.find("usage: tarvo-device COMMAND")) << ask;
+    EXPECT_NE(std::string::npos, r.out.find("post [--wait] WINDOW MESSAGE")) << ask;
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "device folder: %s\nplayer: running (pid %d, window 0x%llx)\n",
+                device.folder().c_str(), static_cast<int>(getpid()),
+                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)));
+  EXPECT_EQ(line, RunTool({"info"}).out);
+  DestroyWindow(window);
+  window = nullptr;
+  EXPECT_EQ("device folder: " + device.folder() + "\nplayer: not running\n", RunTool({"info"}).out);
+
+  EXPECT_EQ(0, RunTool({"reg", "set", "HKCU\\Software\\T", "v", "DWORD", "5"}).code);
+  EXPECT_EQ(0, RunTool({"reg", "set", "HKCU\\Software\\T", "s", "Sz", "x"}).code);
+  EXPECT_EQ("5\n", RunTool({"reg", "get", "HKCU\\Software\\T", "v"}).out);
+}
+
+// post --wait returns only once the window has handled the message.
+TEST_F(WindowToolTest, PostWaitReturnsOnceTheMessageIsHandled) {
+  std::atomic<bool> done{false};
+  Result r;
+  std::thread tool([&] {
+    r = RunTool({"post", "--wait", "Tarvo", "wm_app+9", "7"});
+    done = true;
+  });
+  MSG msg;
+  ASSERT_TRUE(WaitForPostedMessage(WM_APP + 9, 10000, &msg));
+  EXPECT_EQ(7u, msg.wParam);
+  DispatchMessageW(&msg);
+  EXPECT_FALSE(done);  // the reply goes out behind the message, with the layer's marker
+  while (!done) {
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageW(&msg);
+    else
+      std::this_thread::yield();
+  }
+  tool.join();
+  EXPECT_EQ(0, r.code);
 }
 
 }  // namespace

@@ -273,6 +273,13 @@ BOOL PostThreadMessageW(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lpa
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 void PostQuitMessage(int exit_code);
 UINT RegisterWindowMessageW(LPCWSTR name);
+// Posts the message as PostMessageW does (to a window of this or another process of the device) and,
+// once the window's procedure has returned from it, posts PostedMessageHandled() to `reply` (a
+// top-level window of the calling process) with wParam = the target window. No reply comes when the
+// target's thread stops taking messages first (it quit or ended), so a caller also watches the target.
+BOOL PostMessageWithReply(HWND window, UINT message, WPARAM wparam, LPARAM lparam, HWND reply);
+// The registered message of those replies ("TarvoMessageHandled").
+UINT PostedMessageHandled();
 DWORD GetMessageTime();
 
 // Painting.

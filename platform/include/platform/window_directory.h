@@ -49,21 +49,23 @@ struct WindowDatagram {
   uint32_t kind;  // one of WindowDatagramKind
   uint64_t hwnd;
   uint32_t message;
-  uint32_t reserved;
+  uint32_t reserved;  // 0, except the reply window of kDatagramPostReply
   uint64_t wparam;
   int64_t lparam;
 };
 
 enum WindowDatagramKind : uint32_t {
-  kDatagramPost = 1,      // message, wparam, lparam are posted to the window
-  kDatagramShow = 2,      // wparam is a ShowWindow command
-  kDatagramActivate = 3,  // wparam is WA_ACTIVE or WA_INACTIVE
-  kDatagramMove = 4,      // wparam packs x and y, lparam width and height, 32 bits each
-  kDatagramEnable = 5,    // wparam is 1 to enable, 0 to disable
-  kDatagramPen = 6,       // wparam a PenAction, lparam packs x and y, 32 bits each (platform/screen.h)
-  kDatagramKey = 7,       // wparam a virtual key, lparam 1 pressed, 0 released
-  kDatagramScreen = 8,    // the screen turned: wparam the new orientation code
+  kDatagramPost = 1,        // message, wparam, lparam are posted to the window
+  kDatagramShow = 2,        // wparam is a ShowWindow command
+  kDatagramActivate = 3,    // wparam is WA_ACTIVE or WA_INACTIVE
+  kDatagramMove = 4,        // wparam packs x and y, lparam width and height, 32 bits each
+  kDatagramEnable = 5,      // wparam is 1 to enable, 0 to disable
+  kDatagramPen = 6,         // wparam a PenAction, lparam packs x and y, 32 bits each (platform/screen.h)
+  kDatagramKey = 7,         // wparam a virtual key, lparam 1 pressed, 0 released
+  kDatagramScreen = 8,      // the screen turned: wparam the new orientation code
   kDatagramScreenshot = 9,  // wparam names a request file of the device's "screenshots" folder
+  kDatagramPostReply = 10,  // posted as kDatagramPost; reserved names the sender's window to tell
+                            // once the message was handled (PostMessageWithReply)
 };
 
 constexpr uint32_t kWindowDatagramMagic = 0x54574D31;  // "TWM1"
