@@ -208,7 +208,7 @@ BOOL IsMpegAudioData(const BYTE* data, size_t size) {
   }
   for (size_t i = 0; i + 4 < size; ++i) {
     MpegHeader first, second;
-    if (!ReadMpegHeader(data + i, &first)) continue;
+    if (data[i] != 0xFF || !ReadMpegHeader(data + i, &first)) continue;
     size_t next = i + static_cast<size_t>(first.frameBytes);
     if (next + 4 < size && ReadMpegHeader(data + next, &second) && SameStream(first, second)) return TRUE;
   }
