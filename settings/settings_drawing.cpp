@@ -93,9 +93,10 @@ void WidenBox(GfxImage* box, const WCHAR* name, int32_t width) {
   if (CopyImage(&column, box, 1, h, half, 0, 0) &&
       ScaleImage(&middle, &Display, &column, width - 2 * half, h, 0, 0) &&
       CreateBlankImage(&result, &Display, width, h, 0, 1, 0)) {
-    DrawImageToImage(&result, &Display, box, 0, 0, half, h, 0, 0, BLEND_ALPHA, 32);
-    DrawImageToImage(&result, &Display, &middle, half, 0, 0, 0, 0, 0, BLEND_ALPHA, 32);
-    DrawImageToImage(&result, &Display, box, width - half, 0, half, h, box->width - half, 0, BLEND_ALPHA, 32);
+    // Copies, planes and all: a picture without a plane would otherwise be keyed by its first pixel.
+    DrawImageToImage(&result, &Display, box, 0, 0, half, h, 0, 0, SRCCOPY, 32);
+    DrawImageToImage(&result, &Display, &middle, half, 0, 0, 0, 0, 0, SRCCOPY, 32);
+    DrawImageToImage(&result, &Display, box, width - half, 0, half, h, box->width - half, 0, SRCCOPY, 32);
     std::swap(*box, result);
   }
   DestroyImage(&column);

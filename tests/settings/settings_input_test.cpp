@@ -288,6 +288,8 @@ TEST_F(Input, ATurnOnAPageKeepsThePageAndPutsItsListBackToTheTop) {
   PumpFor(FRAME_MS);
   EXPECT_EQ(Ui.screenState, SCREEN_PAGE);
   EXPECT_EQ(Ui.currentPage, 0);
+  PumpFor(2 * FRAME_MS);
+  EXPECT_TRUE(MatchesScreenshot(&Display, Shot("page0_landscape")));
   Drag(160, 150, 100, 5, 30);
   EXPECT_LT(Ui.offset, 0);
   ASSERT_TRUE(RotateDeviceScreen(DMDO_0));
