@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gfx/image.h"
+#include "platform/byte_cursor.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/handles.h"
@@ -17,11 +18,6 @@ void PutLe32(uint8_t* p, uint32_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
   p[2] = static_cast<uint8_t>(v >> 16);
   p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-uint32_t GetLe32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // The local time now as a FILETIME (100-ns intervals since 1601-01-01, in local time).
@@ -89,8 +85,17 @@ void EncodeRawImageHeader(const RawImageHeader& header, uint8_t bytes[RAW_IMAGE_
 }
 
 RawImageHeader DecodeRawImageHeader(const uint8_t bytes[RAW_IMAGE_HEADER_BYTES]) {
-  return {static_cast<int32_t>(GetLe32(bytes)), static_cast<int32_t>(GetLe32(bytes + 4)), GetLe32(bytes + 8),
-          GetLe32(bytes + 12), GetLe32(bytes + 16)};
+  ByteCursor c(bytes, RAW_IMAGE_HEADER_BYTES);
+  uint32_t width = 0, height = 0;
+  RawImageHeader header{};
+  c.Le32(&width);
+  c.Le32(&height);
+  c.Le32(&header.byte_count);
+  c.Le32(&header.time_low);
+  c.Le32(&header.time_high);
+  header.width = static_cast<int32_t>(width);
+  header.height = static_cast<int32_t>(height);
+  return header;
 }
 
 bool RawImageHeaderValid(const RawImageHeader& header, uint64_t file_bytes) {
