@@ -9,6 +9,7 @@
 #include "core/player_state.h"
 #include "core/whole_file.h"
 #include "musicinfo/music_info.h"
+#include "platform/byte_cursor.h"
 #include "platform/files.h"
 #include "platform/wide_string.h"
 
@@ -62,33 +63,26 @@ bool EncodeFolderTrackCache(const EntryList& rows, std::string* bytes) {
 
 bool DecodeFolderTrackCache(const std::string& bytes, EntryList* rows) {
   rows->clear();
-  if (bytes.empty()) return false;
-  const auto at = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
-  const size_t count = at(0);
-  size_t pos = 1;
+  ByteCursor in(bytes.data(), bytes.size());
+  uint8_t count;
+  if (!in.U8(&count)) return false;
   EntryList out;
   out.reserve(count);
   for (size_t k = 0; k < count; ++k) {
-    if (bytes.size() - pos < 2) return false;
     ListEntry row;
-    row.flag = at(pos);
-    const size_t length = at(pos + 1);
-    pos += 2;
-    if (length < 2 || length % 2 != 0 || bytes.size() - pos < length + 4) return false;
-    const size_t units = length / 2;
-    if (at(pos + length - 2) != 0 || at(pos + length - 1) != 0) return false;
-    for (size_t i = 0; i + 1 < units; ++i) {
-      char16_t c = static_cast<char16_t>(at(pos + 2 * i) | (at(pos + 2 * i + 1) << 8));
-      if (c == 0) break;
-      row.text.push_back(c);
-    }
-    pos += length;
-    row.value =
-        (static_cast<uint32_t>(at(pos)) << 24) | (at(pos + 1) << 16) | (at(pos + 2) << 8) | at(pos + 3);
-    pos += 4;
+    uint8_t length;
+    const uint8_t* text;
+    // A text of whole UTF-16 units ending with its terminator, then the 32-bit value.
+    if (!in.U8(&row.flag) || !in.U8(&length) || length < 2 || length % 2 != 0 || in.Left() < length + 4u ||
+        !in.Bytes(length, &text) || text[length - 2] != 0 || text[length - 1] != 0)
+      return false;
+    ByteCursor units(text, length - 2u);
+    uint16_t c;
+    while (units.Le16(&c) && c != 0) row.text.push_back(static_cast<char16_t>(c));
+    if (!in.Be32(&row.value)) return false;
     out.push_back(std::move(row));
   }
-  if (pos != bytes.size()) return false;
+  if (!in.AtEnd()) return false;
   *rows = std::move(out);
   return true;
 }
