@@ -14,6 +14,7 @@
 #include "core/play_queue.h"
 #include "core/player_state.h"
 #include "core/whole_file.h"
+#include "platform/byte_cursor.h"
 #include "platform/files.h"
 #include "platform/wide_string.h"
 
@@ -40,29 +41,20 @@ bool PutPath(std::string* out, const std::u16string& path) {
   return true;
 }
 
-// A cursor over a byte image; every read checks what is left.
-struct Reader {
-  const std::string& bytes;
-  size_t pos = 0;
-
-  bool Word(uint32_t* value) {
-    if (bytes.size() - pos < 2) return false;
-    *value = (static_cast<uint8_t>(bytes[pos]) << 8) | static_cast<uint8_t>(bytes[pos + 1]);
-    pos += 2;
-    return true;
+// One path of a cache file: its 16-bit byte length, then UTF-16LE units without a terminator.
+bool ReadPath(ByteCursor& in, std::u16string* path) {
+  uint16_t length;
+  const uint8_t* bytes;
+  if (!in.Be16(&length) || length > kMaxEntryBytes || !in.Bytes(length, &bytes)) return false;
+  ByteCursor units(bytes, length);
+  path->resize(length / 2);
+  for (size_t i = 0; i < length / 2; ++i) {
+    uint16_t c = 0;
+    units.Le16(&c);
+    (*path)[i] = static_cast<char16_t>(c);
   }
-  bool Path(std::u16string* path) {
-    uint32_t length;
-    if (!Word(&length) || length > kMaxEntryBytes || bytes.size() - pos < length) return false;
-    path->resize(length / 2);
-    for (size_t i = 0; i < length / 2; ++i)
-      (*path)[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[pos + 2 * i]) |
-                                         (static_cast<uint8_t>(bytes[pos + 2 * i + 1]) << 8));
-    pos += length;
-    return true;
-  }
-  bool AtEnd() const { return pos == bytes.size(); }
-};
+  return true;
+}
 
 void AppendFolderEntries(const StringList& songs) {
   WCHAR folder[kFolderChars];
@@ -190,15 +182,15 @@ bool EncodeQueueCache(const EntryList& queue, std::string* bytes) {
 
 bool DecodeListCache(const std::string& bytes, StringList* paths) {
   paths->clear();
-  Reader in{bytes};
-  uint32_t count;
-  if (!in.Word(&count)) return false;
+  ByteCursor in(bytes.data(), bytes.size());
+  uint16_t count;
+  if (!in.Be16(&count)) return false;
   // Each entry takes at least two bytes, so a count the file cannot hold is refused before anything grows.
   if (count > (bytes.size() - 2) / 2) return false;
   paths->reserve(count);
   std::u16string path;
   for (uint32_t i = 0; i < count; ++i) {
-    if (!in.Path(&path)) {
+    if (!ReadPath(in, &path)) {
       paths->clear();
       return false;
     }
@@ -210,15 +202,15 @@ bool DecodeListCache(const std::string& bytes, StringList* paths) {
 
 bool DecodeQueueCache(const std::string& bytes, EntryList* queue) {
   queue->clear();
-  Reader in{bytes};
-  uint32_t count;
-  if (!in.Word(&count)) return false;
+  ByteCursor in(bytes.data(), bytes.size());
+  uint16_t count;
+  if (!in.Be16(&count)) return false;
   if (count > (bytes.size() - 2) / 4) return false;
   queue->reserve(count);
   ListEntry entry;
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t identity;
-    if (!in.Word(&identity) || !in.Path(&entry.text)) {
+    uint16_t identity;
+    if (!in.Be16(&identity) || !ReadPath(in, &entry.text)) {
       queue->clear();
       return false;
     }
