@@ -5,6 +5,7 @@
 #include "core/player_state.h"
 #include "core/timer_ids.h"
 #include "phone/phone_status.h"
+#include "platform/byte_cursor.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/sound.h"
@@ -124,8 +125,8 @@ bool ReadNumeric(HKEY key, const WCHAR* name, DWORD width, DWORD* value) {
   DWORD size = width;
   if (RegQueryValueExW(key, name, nullptr, nullptr, bytes, &size) != ERROR_SUCCESS || size != width)
     return false;
-  *value = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<DWORD>(bytes[3]) << 24);
-  return true;
+  // The bytes behind a narrower value stay zero.
+  return ByteCursor(bytes, sizeof bytes).Le32(value);
 }
 
 // Reads a string into buffer (chars characters with the terminator). The result is always terminated; a
