@@ -5,7 +5,8 @@
 //   post [--wait] WINDOW MESSAGE [WPARAM [LPARAM]]
 //                                            posts the message to the window; with --wait returns once
 //                                            the window has handled it or its process has ended
-//   info                                     the device folder in use and whether a player runs there
+//   info                                     the device folder in use, the music folder and whether a
+//                                            player runs there
 // WINDOW is a window id (decimal or 0x hex) or a class name or title (e.g. Tarvo); MESSAGE is a number
 // (decimal or 0x hex) or a name such as WM_CLOSE, WM_COMMAND, WM_QUIT or WM_APP+5; WPARAM and LPARAM
 // are numbers, LPARAM may be negative; message names are taken in any case. Exit codes: 0 done, 1 no
@@ -22,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/code_pages.h"
 #include "platform/device.h"
+#include "platform/files.h"
 #include "platform/window.h"
 #include "platform/window_directory.h"
 
@@ -229,6 +231,9 @@ int RunInfoCommand(int argc, char**) {
     return kUsage;
   }
   std::printf("device folder: %s\n", DeviceFolder().c_str());
+  WCHAR music[MAX_PATH] = {};
+  if (SHGetSpecialFolderPath(nullptr, music, CSIDL_MYMUSIC, FALSE))
+    std::printf("music folder: %s\n", DevicePathToLinux(music).c_str());
   bool player = false, settings = false;
   for (const auto& e : ListDeviceWindows()) {
     if (e.class_name == u"Tarvo" && e.title == u"Tarvo" && !player) {

@@ -138,14 +138,18 @@ TEST_F(WindowToolTest, HelpInfoAndNamesInAnyCase) {
     EXPECT_EQ(0u, r.out.find("usage: tarvo-device COMMAND")) << ask;
     EXPECT_NE(std::string::npos, r.out.find("post [--wait] WINDOW MESSAGE")) << ask;
   }
-  char line[160];
-  std::snprintf(line, sizeof line, "device folder: %s\nplayer: running (pid %d, window 0x%llx)\n",
-                device.folder().c_str(), static_cast<int>(getpid()),
-                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)));
+  setenv("XDG_MUSIC_DIR", "/somewhere/Music", 1);
+  char line[200];
+  std::snprintf(
+      line, sizeof line,
+      "device folder: %s\nmusic folder: /somewhere/Music\nplayer: running (pid %d, window 0x%llx)\n",
+      device.folder().c_str(), static_cast<int>(getpid()),
+      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)));
   EXPECT_EQ(line, RunTool({"info"}).out);
   DestroyWindow(window);
   window = nullptr;
-  EXPECT_EQ("device folder: " + device.folder() + "\nplayer: not running\n", RunTool({"info"}).out);
+  EXPECT_EQ("device folder: " + device.folder() + "\nmusic folder: /somewhere/Music\nplayer: not running\n",
+            RunTool({"info"}).out);
 
   EXPECT_EQ(0, RunTool({"reg", "set", "HKCU\\Software\\T", "v", "DWORD", "5"}).code);
   EXPECT_EQ(0, RunTool({"reg", "set", "HKCU\\Software\\T", "s", "Sz", "x"}).code);
