@@ -5,8 +5,9 @@
 #include "gfx/blit_run.h"
 
 // A version for AVX2 beside the baseline one, chosen when the program starts (GCC's function clones on
-// x86-64); elsewhere one portable version. Both come from the same loops below.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// x86-64); elsewhere one portable version. Both come from the same loops below. Not under
+// ThreadSanitizer: the clones' resolvers run before its run time is set up and crash the program.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define GFX_LANES __attribute__((target_clones("avx2", "default"))) GFX_VECTORIZE
 #else
 #define GFX_LANES GFX_VECTORIZE

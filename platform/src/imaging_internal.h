@@ -86,8 +86,9 @@ HRESULT ResampleRgba(const RgbaPixels& source, uint32_t width, uint32_t height, 
                      bool opaque, RgbaPixels* out);
 
 // GCC's default cost model at -O2 leaves the pixel loops scalar; they gain several times from vectors,
-// and on x86-64 an AVX2 version of them is chosen at run time where the CPU has it.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// and on x86-64 an AVX2 version of them is chosen at run time where the CPU has it. Not under
+// ThreadSanitizer: the clones' resolvers run before its run time is set up and crash the program.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define IMAGING_VECTORIZE \
   __attribute__((target_clones("avx2", "default"))) [[gnu::optimize("-fvect-cost-model=dynamic")]]
 #elif defined(__GNUC__) && !defined(__clang__)
