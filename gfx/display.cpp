@@ -31,20 +31,6 @@ int OriginIndex(int code) {
   }
 }
 
-int CodeDegrees(int code) {
-  switch (code) {
-    case GFX_DMDO_0:
-      return 0;
-    case GFX_DMDO_90:
-      return 90;
-    case GFX_DMDO_180:
-      return 180;
-    case GFX_DMDO_270:
-      return 270;
-  }
-  return -1;
-}
-
 // A frame buffer as rows in memory: the lowest-addressed row first, `width` pixels a row, `pitch`
 // bytes from one row to the next.
 struct FrameRows {
@@ -107,6 +93,24 @@ void ReleaseDirectDraw(GfxDisplay* d) {
   d->direct_draw = nullptr;
   d->direct_draw_module = nullptr;
   d->direct_draw_create = nullptr;
+}
+
+// The four origins, computed once from the native layout when the display opens: code 4 starts at the
+// end of the first native row, code 1 at the start of the last row, code 2 at the last pixel, code 0
+// at the start. GDI measures codes 4 and 1 in the bitmap as it comes back turned, so that
+// HandleOrientationChange finds them there.
+void ComputeOrigins(GfxDisplay* d) {
+  uint8_t* base = reinterpret_cast<uint8_t*>(d->back_buffer);
+  const intptr_t nx = d->native_x_step, ny = d->native_y_step, w = d->native_width, h = d->native_height;
+  if (d->kind == GFX_GDI) {
+    d->origins[0] = base + nx * (w - 1) * h;
+    d->origins[1] = base + nx * (h - 1);
+  } else {
+    d->origins[0] = base + nx * (w - 1);
+    d->origins[1] = base + ny * (h - 1);
+  }
+  d->origins[2] = base + h * ny - nx;
+  d->origins[3] = base;
 }
 
 void SetView(GfxDisplay* d, uint8_t* origin, int32_t width, int32_t height, int32_t x_step, int32_t y_step) {
@@ -199,16 +203,7 @@ int OpenMemoryDisplay(GfxDisplay* display, int32_t native_width, int32_t native_
   display->frame_pitch = 2 * native_width;
   display->orientation_at_open = GFX_DMDO_0;
   display->imaging_factory = GetImagingFactory();
-
-  // The four origins, computed once from the native layout: code 4 starts at the end of the first
-  // native row, code 1 at the start of the last row, code 2 at the last pixel, code 0 at the start.
-  uint8_t* base = reinterpret_cast<uint8_t*>(display->back_buffer);
-  const intptr_t nx = display->native_x_step, ny = display->native_y_step;
-  const intptr_t w = native_width, h = native_height;
-  display->origins[0] = base + nx * (w - 1);
-  display->origins[1] = base + ny * (h - 1);
-  display->origins[2] = base + h * ny - nx;
-  display->origins[3] = base;
+  ComputeOrigins(display);
   SetRotation(display, display->orientation_at_open);
   return 1;
 }
@@ -448,18 +443,7 @@ int OpenDisplay(GfxDisplay* d, HWND window, uint8_t* kind) {
   if (!d->imaging_factory) return 0;
 
   d->orientation_at_open = static_cast<uint8_t>(orientation);
-  uint8_t* base = reinterpret_cast<uint8_t*>(d->back_buffer);
-  const intptr_t nx = d->native_x_step, ny = d->native_y_step, w = d->native_width, h = d->native_height;
-  if (d->kind == GFX_GDI) {
-    // Measured in the bitmap as it comes back turned, so that HandleOrientationChange finds them.
-    d->origins[0] = base + nx * (w - 1) * h;
-    d->origins[1] = base + nx * (h - 1);
-  } else {
-    d->origins[0] = base + nx * (w - 1);
-    d->origins[1] = base + ny * (h - 1);
-  }
-  d->origins[2] = base + h * ny - nx;
-  d->origins[3] = base;
+  ComputeOrigins(d);
   SetRotation(d, d->orientation_at_open);
   return 1;
 }
@@ -537,7 +521,8 @@ int HandleOrientationChange(GfxDisplay* display, int code) {
     display->native_y_step = display->hardware_y_stride;
     const int32_t nx = display->native_x_step, ny = display->native_y_step;
     const int32_t w = display->native_width, h = display->native_height;
-    const int r = AngleToOrientation(CodeDegrees(code) - CodeDegrees(display->orientation_at_open));
+    const int r =
+        AngleToOrientation(OrientationDegrees(code) - OrientationDegrees(display->orientation_at_open));
     const int index = OriginIndex(r);
     if (index < 0) return 0;
     uint8_t* origin = display->origins[index];

@@ -7,6 +7,15 @@
 
 namespace {
 
+// Restores the surface: it stays lost only when a test keeps it so.
+HRESULT RestoreSurface() {
+  std::lock_guard<std::mutex> g(screen::Lock());
+  ++screen::CountersLocked().restores;
+  if (ScreenFaults() & kFaultRestore) return DDERR_GENERIC;
+  screen::SurfaceLostLocked() = (ScreenFaults() & kFaultAlwaysLost) != 0;
+  return DD_OK;
+}
+
 template <class Interface>
 struct Counted : Interface {
   std::atomic<ULONG> references{1};
@@ -74,13 +83,7 @@ struct PrimarySurface : Counted<IDirectDrawSurface> {
     std::lock_guard<std::mutex> g(screen::Lock());
     return screen::SurfaceLostLocked() ? DDERR_SURFACELOST : DD_OK;
   }
-  HRESULT Restore() override {
-    std::lock_guard<std::mutex> g(screen::Lock());
-    ++screen::CountersLocked().restores;
-    if (ScreenFaults() & kFaultRestore) return DDERR_GENERIC;
-    screen::SurfaceLostLocked() = (ScreenFaults() & kFaultAlwaysLost) != 0;
-    return DD_OK;
-  }
+  HRESULT Restore() override { return RestoreSurface(); }
 };
 
 struct DirectDraw : Counted<IDirectDraw> {
@@ -115,13 +118,7 @@ struct DirectDraw : Counted<IDirectDraw> {
     *surface = new PrimarySurface();
     return DD_OK;
   }
-  HRESULT RestoreAllSurfaces() override {
-    std::lock_guard<std::mutex> g(screen::Lock());
-    ++screen::CountersLocked().restores;
-    if (ScreenFaults() & kFaultRestore) return DDERR_GENERIC;
-    screen::SurfaceLostLocked() = (ScreenFaults() & kFaultAlwaysLost) != 0;
-    return DD_OK;
-  }
+  HRESULT RestoreAllSurfaces() override { return RestoreSurface(); }
 };
 
 }  // namespace

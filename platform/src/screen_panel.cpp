@@ -16,6 +16,9 @@ namespace {
 
 struct State {
   std::vector<uint8_t> memory;
+  // Panels made before the settings changed: programs may still hold their frame pointers, so their
+  // memory stays (it is not shown any more).
+  std::vector<std::vector<uint8_t>> retired;
   PanelMemory panel = {};
   int padding = 0;
   ScreenCounters counters = {};
@@ -61,6 +64,7 @@ PanelMemory PanelLocked() {
   s.panel.height = d.height;
   s.panel.format = d.format;
   s.panel.row_bytes = 2 * d.width + d.padding;
+  if (!s.memory.empty()) s.retired.push_back(std::move(s.memory));
   s.memory.assign(static_cast<size_t>(s.panel.row_bytes) * static_cast<size_t>(d.height), 0);
   s.panel.pixels = s.memory.data();
   return s.panel;

@@ -145,9 +145,13 @@ void ParseScreenSettings(const std::string& text, bool take_orientation, DeviceS
 
 DeviceScreenSettings ReadScreenSettings() {
   // Read again only when the file or the environment changed since the last time.
-  static std::mutex lock;
-  static std::string cached_key;
-  static DeviceScreenSettings cached;
+  // Never destroyed: the window front end's thread reads the settings until the process is gone.
+  struct Cache {
+    std::mutex lock;
+    std::string key;
+    DeviceScreenSettings settings;
+  };
+  static Cache* cache = new Cache();
   const std::string path = SettingsPath();
   const char* env = std::getenv("TARVO_SCREEN");
   struct stat st;
@@ -155,8 +159,8 @@ DeviceScreenSettings ReadScreenSettings() {
   if (stat(path.c_str(), &st) == 0)
     key += std::to_string(st.st_ino) + ' ' + std::to_string(st.st_size) + ' ' +
            std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
-  std::lock_guard<std::mutex> g(lock);
-  if (key == cached_key) return cached;
+  std::lock_guard<std::mutex> g(cache->lock);
+  if (key == cache->key) return cache->settings;
   DeviceScreenSettings s;
   std::string file = ReadFile(path);
   // The environment gives the orientation only where the file has none, so that turning the
@@ -164,8 +168,8 @@ DeviceScreenSettings ReadScreenSettings() {
   if (env) ParseScreenSettings(env, true, &s);
   ParseScreenSettings(file, true, &s);
   if (env) ParseScreenSettings(env, false, &s);
-  cached_key = key;
-  cached = s;
+  cache->key = key;
+  cache->settings = s;
   return s;
 }
 

@@ -18,7 +18,9 @@ namespace {
 
 std::atomic<bool> started{false};
 std::atomic<bool> has_window{false};
+std::atomic<bool> stopping{false};
 std::atomic<uint32_t> change_event{0};
+std::thread* front_end = nullptr;  // never destroyed; joined when the process exits
 
 bool Headless() {
   const char* h = std::getenv("TARVO_HEADLESS");
@@ -169,7 +171,7 @@ void Run() {
   }
   change_event = SDL_RegisterEvents(1);
   has_window = true;
-  for (;;) {
+  while (!stopping) {
     SDL_Event e;
     // A raw frame buffer changes without telling anyone: the window is redrawn at least 30 times a
     // second, and at once after a present that does tell.
@@ -177,8 +179,21 @@ void Run() {
       Handle(w, e);
       while (SDL_PollEvent(&e)) Handle(w, e);
     }
-    Show(w);
+    if (!stopping) Show(w);
   }
+  has_window = false;
+  SDL_DestroyWindow(w.window);
+  SDL_Quit();
+}
+
+// At exit the window goes away before the process's objects do.
+void Stop() {
+  stopping = true;
+  SDL_Event e = {};
+  e.type = SDL_USEREVENT;
+  if (has_window) SDL_PushEvent(&e);
+  if (front_end && front_end->joinable() && front_end->get_id() != std::this_thread::get_id())
+    front_end->join();
 }
 
 }  // namespace
@@ -188,7 +203,8 @@ namespace screen {
 void EnsureFrontEnd() {
   if (started.exchange(true)) return;
   if (Headless()) return;
-  std::thread(Run).detach();
+  front_end = new std::thread(Run);
+  std::atexit(Stop);
 }
 
 void PanelChanged() {

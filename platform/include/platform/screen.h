@@ -141,8 +141,9 @@ struct PanelMemory {
   int width, height, row_bytes;
   int format;  // 565 or 555
 };
-// The program's panel (made at the device's size on first use, and again when the size or the
-// padding changed); its memory stays in place while they do not.
+// The program's panel (made at the device's size on first use, and again when the size, the padding
+// or the format changed); its memory stays in place while they do not, and the memory of a panel made
+// before stays valid (unshown) for the life of the program.
 PanelMemory Panel();
 
 // The screen as the user sees it now, as rows of 8-bit red, green, blue (top row first).
