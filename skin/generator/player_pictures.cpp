@@ -94,8 +94,8 @@ void OperatorLogo(SkinCanvas& c) {
   cairo_arc(c.cr(), 6, 7, 1.6, 0, 2 * M_PI);
   c.Fill(Hex(0xFFFFFF));
   // Coloured so that it reads on the player's dark status bar and on the settings program's light one.
-  c.Text("Tarvo", 28, 7, 9.5, true, Hex(kAccentLight));
-  c.Text("mobile", 58, 7.5, 8, false, Hex(0x7E8590));
+  const double end = c.TextFrom("Tarvo", 12.5, 7, 9.5, true, Hex(kAccentLight));
+  c.TextFrom("mobile", end + 2.5, 7.3, 8.5, false, Hex(0x7E8590));
 }
 
 // ---- bars ----
@@ -326,7 +326,7 @@ void MenuButtonLast(SkinCanvas& c) { MenuButton(c, 0x24272D, 0x16181C, 0x3A3F48)
 const SkinPicture player_pictures[] = {
     {"system.png", 223, 16, StatusStrip},
     {"conicon.png", 105, 14, DataTypes},
-    {"operator/Tarvo Mobile.png", 72, 14, OperatorLogo},
+    {"operator/Tarvo Mobile.png", 86, 14, OperatorLogo},
     {"sttopbar.png", 16, 36, TopBar},
     {"ppressed.png", 44, 44, PressGlow},
     {"pplay.png", 36, 36, [](SkinCanvas& c) { PlayButton(c, kPlay); }},

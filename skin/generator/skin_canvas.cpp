@@ -204,6 +204,20 @@ void SkinCanvas::Text(const std::string& utf8, double cx, double cy, double size
   cairo_restore(cr_);
 }
 
+double SkinCanvas::TextFrom(const std::string& utf8, double x, double cy, double size, bool bold, Rgba c) {
+  const Face& face = LoadFace(SansFontPath(bold));
+  cairo_save(cr_);
+  cairo_set_font_face(cr_, face.cairo_face);
+  cairo_set_font_size(cr_, size);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr_, utf8.c_str(), &e);
+  cairo_move_to(cr_, x - e.x_bearing, cy - e.height / 2 - e.y_bearing);
+  cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a);
+  cairo_show_text(cr_, utf8.c_str());
+  cairo_restore(cr_);
+  return x + e.width;
+}
+
 bool SkinCanvas::WritePng(const std::string& path) const {
   cairo_surface_flush(surface_);
   return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;

@@ -64,6 +64,8 @@ class SkinCanvas {
   void Icon(uint32_t code_point, double cx, double cy, double size, Rgba colour);
   // Text in the skin's sans-serif face (bold when asked), centred on (cx, cy).
   void Text(const std::string& utf8, double cx, double cy, double size, bool bold, Rgba colour);
+  // The same text starting at x, centred vertically on cy; returns the x where it ends.
+  double TextFrom(const std::string& utf8, double x, double cy, double size, bool bold, Rgba colour);
 
   // Everything drawn from here to EndLayer... goes into a layer of its own.
   void BeginLayer();

@@ -37,14 +37,13 @@ class ScreenshotTest : public SkinTest, public ::testing::WithParamInterface<int
   // A list screen behind the widgets: white rows under a grey status bar.
   void ListScreen() {
     ClearScreen(&Display, 255);
-    GfxBrush grey;
     InitBrush(&grey);
     grey.kind = GFX_BRUSH;
     SetBrushColor(&grey, MakeColor(&Display, 90, 90, 90));
-    GfxBrush* old = SelectBrush(&Display, &grey);
+    SelectBrush(&Display, &grey);
     FillRectangle(&Display, 0, 0, Layout.screenWidth, 16 << s, 32);
-    SelectBrush(&Display, old);
   }
+  GfxBrush grey;  // stays selected after the status bar is filled
 };
 
 TEST_P(ScreenshotTest, HeaderBarWithALongCaptionMidMarquee) {
