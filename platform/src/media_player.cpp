@@ -23,6 +23,10 @@ namespace {
 
 constexpr UINT kBusNote = WM_APP + 0x3A0;    // the bus holds messages
 constexpr UINT kStateNote = WM_APP + 0x3A1;  // play states wait to be reported
+// The hidden window also drains the bus on a timer, so that the pipeline's messages are taken even
+// when a note was not delivered.
+constexpr UINT_PTR kDrainTimer = 1;
+constexpr UINT kDrainPeriodMs = 200;
 constexpr WCHAR kEventWindowClass[] = u"TarvoMediaEvents";
 constexpr WCHAR kVersion[] = u"12.0.0.1";
 constexpr int kPlayFlagVideo = 1 << 0;
@@ -637,9 +641,10 @@ class Playlist final : public ControlItem<IWMPPlaylist, IID_IWMPPlaylist> {
 
 LRESULT EventWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* control = reinterpret_cast<Control*>(GetWindowLongW(window, GWL_USERDATA));
-  if (control && (message == kBusNote || message == kStateNote)) {
+  const bool drain = message == kBusNote || (message == WM_TIMER && wparam == kDrainTimer);
+  if (control && (drain || message == kStateNote)) {
     control->AddRef();  // a sink may drop the last outside reference while it is called
-    if (message == kBusNote)
+    if (drain)
       control->DrainBus();
     else
       control->DeliverReports();
@@ -683,6 +688,7 @@ bool Control::Create(HWND owner) {
                             nullptr, nullptr);
   if (!window_) return false;
   SetWindowLongW(window_, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetTimer(window_, kDrainTimer, kDrainPeriodMs, nullptr);
 
   bus_ = gst_element_get_bus(playbin_);
   relay_ = new BusRelay;
@@ -700,6 +706,7 @@ Control::~Control() {
     gst_object_unref(bus_);
   }
   if (window_) {
+    KillTimer(window_, kDrainTimer);
     SetWindowLongW(window_, GWL_USERDATA, 0);
     DestroyWindow(window_);
   }

@@ -1,7 +1,14 @@
 #include "support/test_audio.h"
 
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <cmath>
 #include <cstdint>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -52,4 +59,30 @@ std::string WaveFileBytes(double seconds, const std::string& title, const std::s
   std::string file;
   PutChunk(&file, "RIFF", body);
   return file;
+}
+
+bool MakeAudioFile(const std::string& path, const std::string& kind, double seconds) {
+  // 44100 Hz in buffers of 1/10 s.
+  const std::string buffers = std::to_string(static_cast<int>(seconds * 10 + 0.5));
+  std::vector<std::string> args = {"gst-launch-1.0",        "-q", "audiotestsrc", "num-buffers=" + buffers,
+                                   "samplesperbuffer=4410", "!",  "audioconvert", "!"};
+  if (kind == "wav") {
+    args.insert(args.end(), {"wavenc"});
+  } else if (kind == "mp3") {
+    args.insert(args.end(), {"lamemp3enc", "!", "id3v2mux"});
+  } else if (kind == "m4a") {
+    args.insert(args.end(), {"avenc_aac", "!", "mp4mux"});
+  } else {
+    return false;
+  }
+  args.insert(args.end(), {"!", "filesink", "location=" + path});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, "gst-launch-1.0", nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && st.st_size > 0;
 }

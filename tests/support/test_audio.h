@@ -7,3 +7,7 @@
 // LIST INFO chunk naming title, artist and album when they are not empty.
 std::string WaveFileBytes(double seconds, const std::string& title = "", const std::string& artist = "",
                           const std::string& album = "");
+
+// Encodes a tone of `seconds` into a file with the GStreamer tools (gst-launch-1.0): kind "wav",
+// "mp3" (with an ID3v2 tag) or "m4a" (AAC in MP4). False when the tools could not make it.
+bool MakeAudioFile(const std::string& path, const std::string& kind, double seconds);
