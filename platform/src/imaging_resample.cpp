@@ -113,6 +113,16 @@ IMAGING_VECTORIZE void RowsOpaque(const uint8_t* const* lines, const uint32_t* w
                                   size_t n, uint16_t* __restrict row) {
   const uint8_t* __restrict line = lines[0];
   uint16_t w = static_cast<uint16_t>(weights[0]);
+  if (count == 2) {
+    // One pass for the two taps of every scale this decoder shrinks by.
+    const uint8_t* __restrict other = lines[1];
+    const uint16_t v = static_cast<uint16_t>(weights[1]);
+    for (size_t k = 0; k < n; ++k)
+      row[k] = static_cast<uint16_t>(static_cast<uint16_t>(static_cast<uint16_t>(w * line[k]) +
+                                                           static_cast<uint16_t>(v * other[k]) + 1) >>
+                                     1);
+    return;
+  }
   for (size_t k = 0; k < n; ++k) row[k] = static_cast<uint16_t>(w * line[k]);
   for (uint32_t t = 1; t < count; ++t) {
     w = static_cast<uint16_t>(weights[t]);
