@@ -337,12 +337,17 @@ class Control final : public IWMPPlayer,
   double Duration();
   std::u16string Tag(const char* tag) const;
   void DrainBus();
-  // Tells the sinks of the play states recorded by the control's methods, oldest first.
+  // Tells the sinks of the play states recorded by the control's methods, oldest first, then of a
+  // pipeline that could not start.
   void DeliverReports() {
     while (!reports_.empty()) {
       const WMPPlayState state = reports_.front();
       reports_.erase(reports_.begin());
       Tell(state);
+    }
+    if (start_failed_) {
+      start_failed_ = false;
+      FireMediaError();
     }
   }
 
@@ -398,6 +403,10 @@ class Control final : public IWMPPlayer,
   }
   void Tell(WMPPlayState state);
   void FireMediaError();
+  // Asks the pipeline for a state; when it cannot get there (a file that does not open fails at once,
+  // and on a second try without an error on the bus), the pipeline is stopped, the error it may have
+  // posted dropped with it, and one media error reported from the message loop.
+  void RequestState(GstState state);
   void OnStateChanged(GstState now);
 
   std::atomic<ULONG> refs_{1};
@@ -415,6 +424,7 @@ class Control final : public IWMPPlayer,
   bool opened_ = false;        // the current URL has prerolled once
   bool want_playing_ = false;  // the pipeline is asked to play
   bool played_ = false;        // the current URL has played
+  bool start_failed_ = false;  // a media error waits to be reported
   double pending_seek_ = -1;   // seconds to apply once the pipeline can seek
   double duration_ = 0;
   LONG volume_ = 50;
@@ -748,11 +758,7 @@ HRESULT Control::put_URL(BSTR url) {
   g_object_set(playbin_, "uri", uri.c_str(), nullptr);
   SetState(wmppsTransitioning, true);
   want_playing_ = auto_start_ != VARIANT_FALSE;
-  if (gst_element_set_state(playbin_, want_playing_ ? GST_STATE_PLAYING : GST_STATE_PAUSED) ==
-      GST_STATE_CHANGE_FAILURE) {
-    // The failure itself arrives on the bus as an error and becomes a media error.
-    want_playing_ = false;
-  }
+  RequestState(want_playing_ ? GST_STATE_PLAYING : GST_STATE_PAUSED);
   return S_OK;
 }
 
@@ -761,9 +767,16 @@ HRESULT Control::play() {
   if (state_ == wmppsStopped || state_ == wmppsMediaEnded || state_ == wmppsUndefined)
     SetState(wmppsTransitioning, true);
   want_playing_ = true;
-  // A pipeline that cannot start reports its error on the bus, which becomes a media error.
-  gst_element_set_state(playbin_, GST_STATE_PLAYING);
+  RequestState(GST_STATE_PLAYING);
   return S_OK;
+}
+
+void Control::RequestState(GstState state) {
+  if (gst_element_set_state(playbin_, state) != GST_STATE_CHANGE_FAILURE) return;
+  StopPipeline(GST_STATE_NULL);
+  state_ = wmppsStopped;
+  start_failed_ = true;
+  PostMessageW(window_, kStateNote, 0, 0);
 }
 
 HRESULT Control::get_currentPosition(double* seconds) {

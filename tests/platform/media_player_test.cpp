@@ -275,6 +275,11 @@ TEST_F(MediaPlayerTest, MissingOrDamagedFileGivesAMediaError) {
   ASSERT_TRUE(PumpUntil([&] { return sink.errors > 0; }));
   EXPECT_EQ(DevicePath(missing), sink.error_url);
   EXPECT_FALSE(Contains(sink.states, wmppsPlaying));
+  // Playing the same missing file again fails again, with one error each time.
+  ASSERT_EQ(S_OK, controls->play());
+  ASSERT_TRUE(PumpUntil([&] { return sink.errors > 1; }));
+  PumpUntilIdle();
+  EXPECT_EQ(2, sink.errors);
 
   WriteWholeFile(device.scratch() + "/junk.wav", "RIFF\x10\0\0\0WAVEjunkjunkjunk");
   sink.errors = 0;
