@@ -131,5 +131,10 @@ DWORD WaitingThreadCount(HANDLE handle) {
   std::shared_ptr<KernelObject> object = FindAnyHandle(handle);
   if (!object || !IsWaitable(object->kind)) return 0;
   std::lock_guard<std::mutex> g(SyncLock());
-  return static_cast<DWORD>(static_cast<WaitableObject*>(object.get())->state->waiters.size());
+  // A waiter that a pulse or a hand-over has released stays registered until its thread runs again;
+  // it no longer waits, so it is not counted.
+  const auto& waiters = static_cast<WaitableObject*>(object.get())->state->waiters;
+  return static_cast<DWORD>(std::count_if(
+      waiters.begin(), waiters.end(),
+      [](const WaitState::Registration& r) { return r.waiter->woken == Waiter::WAIT_FAILED_MARK; }));
 }

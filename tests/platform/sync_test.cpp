@@ -79,6 +79,8 @@ TEST(Events, PulseWakesOnlyThreadsWaitingNow) {
     w.Start(e, 3, 10000);
     ASSERT_TRUE(UntilWaiting(e, 3));
     EXPECT_TRUE(EventModify(e, EVENT_PULSE));
+    // The released threads stop counting as waiting at the pulse, before they run again.
+    EXPECT_EQ(WaitingThreadCount(e), manual ? 0u : 2u);
     if (manual) {
       w.Join();
       EXPECT_EQ(w.woken, 3);  // all of them
