@@ -46,6 +46,19 @@ void KineticStepFolders(int32_t delta) { KineticStep(&FolderListScroll, delta); 
 void KineticStepQueue(int32_t delta) { KineticStep(&QueueListScroll, delta); }
 void KineticStepTracks(int32_t delta) { KineticStep(&TrackListScroll, delta); }
 
+void CoastRingList(KineticListState* list) {
+  if (PenIsDown || KineticVelocity == 0 || KineticSampleTime == 0) return;
+  const int32_t step = static_cast<int32_t>(KineticVelocity * 160 / KineticSampleTime);
+  if (step == 0) {
+    KineticVelocity = 0;
+    KineticSampleTime = 0;
+    list->overscrolled = 0;
+    return;
+  }
+  KineticStep(list, step);
+  KineticVelocity *= 0.9;
+}
+
 int IsDoubleTap(int32_t x, int32_t y) {
   const int32_t r = 40 << HiResShift;
   return GetTickCount() - TapTick < 500 && std::abs(x - TapX) < r && std::abs(y - TapY) < r;

@@ -36,6 +36,10 @@ void KineticStepFolders(int32_t delta);
 void KineticStepQueue(int32_t delta);
 void KineticStepTracks(int32_t delta);
 
+// One frame of coasting of a ring list (the frame timer's step): the list scrolls by shared velocity x
+// 160 / shared sample time, then the velocity shrinks to 0.9 of itself; a step of 0 ends the glide.
+void CoastRingList(KineticListState* list);
+
 // 1 when less than 500 ms passed since the last tap and the point lies within 40 << s of it both ways.
 int IsDoubleTap(int32_t x, int32_t y);
 // 1 when at least 26 ms passed since the pen went down.

@@ -266,6 +266,27 @@ TEST(KineticSteps, TheRingListsScrollBounceAndStopAtTheirEnds) {
   }
 }
 
+TEST(KineticSteps, ARingListCoastsToAStopAndBouncesBackFromTheEnd) {
+  PenIsDown = 0;
+  FolderListScroll = {0, -10000, 0};
+  KineticVelocity = 100;  // 100 px in 50 ms: steps of 320, 288, 259, ...
+  KineticSampleTime = 50;
+  int frames = 0;
+  while (KineticVelocity != 0 && frames < 1000) {
+    CoastRingList(&FolderListScroll);
+    ++frames;
+  }
+  EXPECT_EQ(FolderListScroll.offset, -3165);  // the truncated steps of the glide
+  EXPECT_EQ(frames, 56);
+  // Past the end the velocity turns and the list stops exactly at its end.
+  FolderListScroll = {-1900, -2000, 0};
+  KineticVelocity = 100;
+  KineticSampleTime = 50;
+  for (frames = 0; KineticVelocity != 0 && frames < 1000; ++frames) CoastRingList(&FolderListScroll);
+  EXPECT_EQ(FolderListScroll.offset, -2000);
+  EXPECT_EQ(FolderListScroll.overscrolled, 0);
+}
+
 // The On-The-Go list in edit mode: a button row at its head, rows dragged by their grip.
 class EditModeTest : public DeviceTest {
  protected:
