@@ -281,6 +281,43 @@ TEST_F(Input, TheTaskBarLeavesTheScreenWhileTheProgramIsInFrontAndComesBackAfter
   DestroyWindow(bar);
 }
 
+TEST_F(Input, LeavingShowsTheTaskBarAndComingBackHidesIt100MsLater) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = Quiet;
+  wc.lpszClassName = TASK_BAR_CLASS;
+  ASSERT_TRUE(RegisterClassW(&wc));
+  HWND bar = CreateWindowExW(0, TASK_BAR_CLASS, nullptr, WS_VISIBLE, 0, 0, 240, 26, nullptr, nullptr, nullptr,
+                             nullptr);
+  Start("240x320");
+  RECT rect;
+  SendMessageW(MainWindow, WM_ACTIVATE, WA_INACTIVE, 0);
+  GetWindowRect(bar, &rect);
+  EXPECT_EQ(rect.top, 0);
+  SendMessageW(MainWindow, WM_ACTIVATE, WA_ACTIVE, 0);
+  PumpFor(90);
+  GetWindowRect(bar, &rect);
+  EXPECT_EQ(rect.top, 0);
+  PumpFor(20);
+  GetWindowRect(bar, &rect);
+  EXPECT_LT(rect.top, 0);
+  DestroyWindow(bar);
+}
+
+TEST_F(SettingsScreenTest, FocusBeforeTheFirstAppearanceStartsNoTimer) {
+  WriteWholeFile(device.folder() + "/screen", "model 240x320\n");
+  std::filesystem::copy(std::string(TARVO_SKINS_DIR) + "/s0/gfx", program_dir_ + "/gfx",
+                        std::filesystem::copy_options::recursive);
+  InitScaleShift();
+  ASSERT_TRUE(InitInstance(nullptr, SW_SHOW));
+  SendMessageW(MainWindow, WM_SETFOCUS, 0, 0);
+  SendMessageW(MainWindow, WM_SIZE, 0, 0);
+  EXPECT_FALSE(KillTimer(MainWindow, TIMER_FRAME));
+  EXPECT_FALSE(KillTimer(MainWindow, TIMER_CLOCK));
+  PumpFor(10);
+  EXPECT_TRUE(Ui.started);
+  EXPECT_TRUE(KillTimer(MainWindow, TIMER_FRAME));
+}
+
 TEST_F(Input, ATurnOnAPageKeepsThePageAndPutsItsListBackToTheTop) {
   Start("240x320");
   OpenPage(0);
