@@ -3,6 +3,11 @@
 // program as the device's pen, keys and activation.
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define TARVO_LSAN 1
+#endif
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +30,7 @@ std::thread* front_end = nullptr;  // never destroyed; joined when the process e
 bool Headless() {
   const char* h = std::getenv("TARVO_HEADLESS");
   if (h && std::strcmp(h, "0") != 0 && *h) return true;
-  return !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+  return !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER");
 }
 
 UINT KeyFor(SDL_Keycode key) {
@@ -153,22 +158,33 @@ void Handle(Window& w, const SDL_Event& e) {
   }
 }
 
-void Run() {
+bool OpenWindow(Window* w) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-  Window w;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   const DeviceScreenSettings s = ReadScreenSettings();
-  w.zoom = s.zoom;
+  w->zoom = s.zoom;
   const bool turned = s.orientation == DMDO_90 || s.orientation == DMDO_270;
-  w.width = turned ? s.height : s.width;
-  w.height = turned ? s.width : s.height;
-  w.window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              w.width * w.zoom, w.height * w.zoom, 0);
-  if (!w.window) {
+  w->width = turned ? s.height : s.width;
+  w->height = turned ? s.width : s.height;
+  w->window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_UNDEFINED,
+                               SDL_WINDOWPOS_UNDEFINED, w->width * w->zoom, w->height * w->zoom, 0);
+  if (!w->window || !SDL_GetWindowSurface(w->window)) {
+    if (w->window) SDL_DestroyWindow(w->window);
     SDL_Quit();
-    return;
+    return false;
   }
+  return true;
+}
+
+void Run() {
+#ifdef TARVO_LSAN
+  // The system's window and graphics libraries that SDL loads on this thread keep some of their
+  // allocations to the end of the process; the leak checker does not count this thread's.
+  __lsan_disable();
+#endif
+  Window w;
+  if (!OpenWindow(&w)) return;
   change_event = SDL_RegisterEvents(1);
   has_window = true;
   while (!stopping) {

@@ -106,12 +106,8 @@ class DisplayWindow : public DeviceTest {
     }
   }
 
-  // The X and D-Bus client libraries keep a few allocations to the end of a process that opened a
-  // window; under the leak checker those would fail the program, so it is not asked to look for leaks
-  // (the screen's own code is checked by the headless tests).
   std::vector<std::string> Env() const {
-    return {"DISPLAY=" + display, "TARVO_HEADLESS=0", "TARVO_DEVICE=" + device.folder(),
-            "LSAN_OPTIONS=detect_leaks=0"};
+    return {"DISPLAY=" + display, "TARVO_HEADLESS=0", "TARVO_DEVICE=" + device.folder()};
   }
 
   int Device(const std::vector<std::string>& args) {
