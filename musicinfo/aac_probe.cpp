@@ -335,8 +335,6 @@ BOOL Probe(ByteSource* source, const WCHAR* path, uint32_t* length_ms) {
 
 }  // namespace
 
-int OpenMp4Info(ByteSource& source, const WCHAR* path) { return RunProbe(&source, path, ProbeMp4); }
-int OpenAacInfo(ByteSource& source, const WCHAR* path) { return RunProbe(&source, path, ProbeRaw); }
 int OpenMp4Info(const WCHAR* path) { return RunProbe(nullptr, path, ProbeMp4); }
 int OpenAacInfo(const WCHAR* path) { return RunProbe(nullptr, path, ProbeRaw); }
 

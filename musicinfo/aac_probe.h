@@ -27,10 +27,8 @@ BOOL ProbeAacFile(const WCHAR* path, uint32_t* length_ms);
 // Frees and closes everything the probe keeps, and zeroes its state.
 void ReleaseAacState();
 
-// The two probes: 0 when the input is accepted (the duration is then AacLengthMs()), -1 when not; a
-// failure releases the state.
-int OpenMp4Info(ByteSource& source, const WCHAR* path);
-int OpenAacInfo(ByteSource& source, const WCHAR* path);
+// The two probes on a file they open: 0 when the file is accepted (the duration is then AacLengthMs()),
+// -1 when not; a failure releases the state.
 int OpenMp4Info(const WCHAR* path);
 int OpenAacInfo(const WCHAR* path);
 // The duration in milliseconds found by the last accepted probe of this thread.

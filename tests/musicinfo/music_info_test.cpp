@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "musicinfo/id3_reader.h"
+#include "musicinfo/mpeg_probe.h"
 #include "platform/code_pages.h"
 #include "support/device_fixture.h"
 
@@ -303,4 +305,18 @@ TEST_F(MusicInfoTest, OneOpenPerSequence) {
     info.Close();
   }
   EXPECT_EQ(ReadWholeFile(Scratch("gone.jpg")), ReadWholeFile(kFixtures + "cover.jpg"));
+}
+
+TEST_F(MusicInfoTest, EntryPointsByPath) {
+  // The sniff and the ID3 reader on files they open themselves.
+  EXPECT_TRUE(IsMpegAudioFile(Fixture("cbr_info.mp3").c_str()));
+  EXPECT_TRUE(IsMpegAudioFile(Fixture("layer2.mp2").c_str()));
+  EXPECT_FALSE(IsMpegAudioFile(Fixture("pcm16.wav").c_str()));
+  EXPECT_FALSE(IsMpegAudioFile(ScratchPath("missing.mp3").c_str()));
+  MusicTags tags{};
+  std::u16string picture = ScratchPath("path.jpg");
+  EXPECT_EQ(ReadId3Tags(Fixture("cbr_cover.mp3").c_str(), &tags, 0, picture.c_str()), 1);
+  EXPECT_EQ(Utf8(tags.title), "Covered");
+  EXPECT_EQ(ReadWholeFile(Scratch("path.jpg")), ReadWholeFile(kFixtures + "cover.jpg"));
+  EXPECT_EQ(ReadId3Tags(ScratchPath("missing.mp3").c_str(), &tags, 0, u""), 0);
 }
