@@ -43,13 +43,9 @@ void AnsiToWide(const BYTE* src, size_t n, WCHAR* dst, size_t cap) {
 void Utf16ToWide(const BYTE* src, size_t n, bool big_endian, WCHAR* dst, size_t cap) {
   size_t units = n / 2;
   if (units > cap - 1) units = cap - 1;
+  ByteCursor in(src, 2 * units);
   size_t i = 0;
-  for (; i < units; ++i) {
-    WCHAR c = big_endian ? static_cast<WCHAR>((src[2 * i] << 8) | src[2 * i + 1])
-                         : static_cast<WCHAR>(src[2 * i] | (src[2 * i + 1] << 8));
-    if (c == 0) break;
-    dst[i] = c;
-  }
+  for (uint16_t c; i < units && (big_endian ? in.Be16(&c) : in.Le16(&c)) && c != 0; ++i) dst[i] = c;
   if (i == units && i == cap - 1 && i > 0 && IsHighSurrogate(dst[i - 1])) --i;
   dst[i] = 0;
 }

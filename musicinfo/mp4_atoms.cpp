@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "musicinfo/mp4_items.h"
+#include "platform/byte_cursor.h"
 
 namespace {
 
@@ -39,11 +40,12 @@ int32_t ReadTable(Mp4Reader* reader, uint64_t count, int columns, int32_t** arra
       return 0;
     }
   }
-  const uint8_t* p = block;
+  ByteCursor in(block, entries * entry_bytes);
   for (uint64_t i = 0; i < entries; ++i) {
-    for (int c = 0; c < columns; ++c, p += 4) {
-      arrays[c][i] = static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) |
-                                          (uint32_t{p[2]} << 8) | p[3]);
+    for (int c = 0; c < columns; ++c) {
+      uint32_t v = 0;
+      in.Be32(&v);
+      arrays[c][i] = static_cast<int32_t>(v);
     }
   }
   free(block);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/byte_cursor.h"
+
 namespace {
 
 struct AtomName {
@@ -41,11 +43,12 @@ constexpr uint64_t kBlockSlack = 8;
 
 uint64_t AddClamped(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
+// A big-endian number of 1 to 8 bytes; bytes that did not arrive read as zero.
 uint64_t ReadBigEndian(Mp4Reader* reader, int bytes) {
   uint8_t b[8] = {};
-  Mp4ReadData(reader, b, static_cast<uint32_t>(bytes));
+  Mp4ReadData(reader, b + 8 - bytes, static_cast<uint32_t>(bytes));
   uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i) v = (v << 8) | b[i];
+  ByteCursor(b, sizeof b).Be64(&v);
   return v;
 }
 
@@ -138,14 +141,14 @@ uint64_t Mp4ReadAtomHeader(Mp4Reader* reader, int* code, int* header_length) {
   *code = ATOM_UNKNOWN;
   *header_length = 8;
   if (Mp4ReadData(reader, h, 8) != 8) return 0;
-  uint64_t size = (uint32_t{h[0]} << 24) | (uint32_t{h[1]} << 16) | (uint32_t{h[2]} << 8) | h[3];
+  uint32_t size32 = 0;
+  ByteCursor(h, 4).Be32(&size32);
   *code = Mp4AtomNameToType(h + 4);
-  if (size == 1) {
-    uint8_t e[8];
-    *header_length = 16;
-    if (Mp4ReadData(reader, e, 8) != 8) return 0;
-    size = 0;
-    for (uint8_t b : e) size = (size << 8) | b;
-  }
+  if (size32 != 1) return size32;
+  // A 64-bit size follows.
+  uint8_t e[8];
+  *header_length = 16;
+  uint64_t size = 0;
+  if (Mp4ReadData(reader, e, 8) != 8 || !ByteCursor(e, 8).Be64(&size)) return 0;
   return size;
 }

@@ -5,9 +5,16 @@
 #include <new>
 #include <unordered_set>
 
+#include "platform/byte_cursor.h"
+
 namespace {
 
-WORD Le16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+// A 16-bit little-endian number of the extra bytes (the caller checked that they are there).
+WORD Le16(const BYTE* p) {
+  uint16_t v = 0;
+  ByteCursor(p, 2).Le16(&v);
+  return v;
+}
 
 // The extra bytes behind the 18-byte block.
 const BYTE* Extra(const WAVEFORMATEX* f) { return reinterpret_cast<const BYTE*>(f) + sizeof(WAVEFORMATEX); }
