@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ TEST_F(DeviceTest, TheSampleLibraryIsFoundAndRead) {
   EXPECT_EQ(LibraryFolderCount, 4);
   ASSERT_EQ(LibrarySongList.size(), 10u);
 
-  MusicInfo* info = CreateMusicInfo();
+  std::unique_ptr<MusicInfo> info(CreateMusicInfo());
   ASSERT_NE(info, nullptr);
   for (const std::u16string& song : LibrarySongList) {
     SCOPED_TRACE(WideToUtf8(song));
