@@ -19,7 +19,6 @@ namespace {
 
 BYTE KeyScroll = 0;
 BYTE Quitting = 0;
-BYTE RedrawRequested = 0;
 
 int32_t PointX(LPARAM lparam) { return static_cast<int16_t>(lparam & 0xFFFF); }
 int32_t PointY(LPARAM lparam) { return static_cast<int16_t>((lparam >> 16) & 0xFFFF); }
@@ -50,7 +49,6 @@ void OnKeyDown(UINT key) {
 void OnTimer(UINT_PTR id) {
   switch (id) {
     case TIMER_FRAME:
-      RedrawRequested = 0;
       Redraw();
       Ui.arrowRepeating = static_cast<BYTE>(RepeatHeldArrow());
       KineticStep();
@@ -90,8 +88,8 @@ void KillAllTimer() {
 
 void SetAnimationTimer() { SetTimer(MainWindow, TIMER_FRAME, FRAME_MS, nullptr); }
 
-// The frame timer redraws on every tick, so a request is served within one tick.
-void RequestRedraw() { RedrawRequested = 1; }
+// The frame timer redraws on every tick, so a request is served by the next tick without a flag.
+void RequestRedraw() {}
 
 int QuitSettings() {
   if (Quitting) return 1;

@@ -108,11 +108,24 @@ class SettingsProcessTest : public SettingsTest {
   std::u16string SettingsLog() { return ReadUtf16(ProgramFile("tarvo Settings.log"), false); }
   bool SettingsLogHas(const std::u16string& text) { return SettingsLog().find(text) != std::u16string::npos; }
 
-  // A tap on the settings window: press, a hold long enough for a menu row, release.
-  static void Tap(HWND window, const int p[2], int hold_ms = 150) {
+  // A tap on the settings window: press, release.
+  static void Tap(HWND window, const int p[2]) {
     PostMessageW(window, WM_LBUTTONDOWN, 1, Point(p));
-    std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
     PostMessageW(window, WM_LBUTTONUP, 0, Point(p));
+  }
+  // A press held long enough for a menu row: the hold is counted from when the program has taken the
+  // press (it logs every press), however busy the machine is.
+  void Hold(HWND window, const int p[2]) {
+    size_t presses = Count(SettingsLog(), u"\tx=");
+    PostMessageW(window, WM_LBUTTONDOWN, 1, Point(p));
+    EXPECT_TRUE(WaitUntil([&] { return Count(SettingsLog(), u"\tx=") > presses; }, 10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    PostMessageW(window, WM_LBUTTONUP, 0, Point(p));
+  }
+  static size_t Count(const std::u16string& text, const std::u16string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::u16string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
   }
 
   HWND StartSettings(const std::vector<std::string>& args) {
@@ -138,11 +151,11 @@ TEST_F(SettingsProcessTest, SavingRestartsTheRunningPlayerWhichTakesUpTheNewValu
 
   HWND settings = StartSettings({});
   ASSERT_NE(settings, nullptr);
-  Tap(settings, kAdvancedRow);
+  Hold(settings, kAdvancedRow);
   ASSERT_TRUE(WaitUntil([&] { return SettingsLogHas(u"Pressed Advanced"); }, 10000));
-  Tap(settings, kFirstRowLeftArrow, 0);  // DisplayMode GDI -> DirectDraw
-  Tap(settings, kOkZone, 0);
-  Tap(settings, kYesButton, 0);
+  Tap(settings, kFirstRowLeftArrow);  // DisplayMode GDI -> DirectDraw (a choice that never repeats)
+  Tap(settings, kOkZone);
+  Tap(settings, kYesButton);
 
   // The old player ends, the settings program starts a new one and ends itself.
   EXPECT_EQ(WaitExit(player, 15000), 0);
@@ -162,7 +175,7 @@ TEST_F(SettingsProcessTest, WithoutARunningPlayerSavingStartsNothing) {
   SetValue(u"DebugOn", REG_BINARY, std::string(1, '\1'));
   HWND settings = StartSettings({"-noprompt"});
   ASSERT_NE(settings, nullptr);
-  Tap(settings, kOkZone, 0);
+  Tap(settings, kOkZone);
   EXPECT_EQ(WaitExit(settings_pid_, 15000), 0);
   EXPECT_TRUE(SettingsLogHas(u"\tTarvo is not running\r\n"));
   EXPECT_EQ(PlayerProcesses(), 0);
