@@ -160,8 +160,10 @@ void HandleScreenDatagram(uint32_t kind, uint64_t wparam, int64_t lparam) {
       break;
     case kDatagramKey:
       if (wparam > 0 && wparam < 0x100) {
-        DeliverKey(static_cast<UINT>(wparam), true, false);
-        DeliverKey(static_cast<UINT>(wparam), false, false);
+        const UINT key = static_cast<UINT>(wparam);
+        if (lparam == kKeyPress || lparam == kKeyDown || lparam == kKeyRepeat)
+          DeliverKey(key, true, lparam == kKeyRepeat);
+        if (lparam == kKeyPress || lparam == kKeyUp) DeliverKey(key, false, false);
       }
       break;
     case kDatagramScreen:
@@ -202,8 +204,8 @@ bool PenOnWindowScreen(HWND window, PenAction action, int x, int y) {
   return ToWindowProcess(window, kDatagramPen, static_cast<uint64_t>(action), packed);
 }
 
-bool KeyOnWindowScreen(HWND window, UINT virtual_key) {
-  return virtual_key > 0 && virtual_key < 0x100 && ToWindowProcess(window, kDatagramKey, virtual_key, 0);
+bool KeyOnWindowScreen(HWND window, UINT virtual_key, KeyAction action) {
+  return virtual_key > 0 && virtual_key < 0x100 && ToWindowProcess(window, kDatagramKey, virtual_key, action);
 }
 
 bool ScreenshotOfWindowScreen(HWND window, const std::string& path, int timeout_ms) {

@@ -11,5 +11,5 @@ int RunScreenshotCommand(int argc, char** argv);  // screenshot FILE.png
 int RunPenCommand(int argc, char** argv);         // pen down|move|up X Y
 int RunTapCommand(int argc, char** argv);         // tap X Y
 int RunDragCommand(int argc, char** argv);        // drag X1 Y1 X2 Y2 MS
-int RunKeyCommand(int argc, char** argv);         // key NAME
+int RunKeyCommand(int argc, char** argv);         // key NAME [down|up|hold MS]
 int RunRotateCommand(int argc, char** argv);      // rotate DEG

@@ -4,8 +4,10 @@
 //   tap X Y                      pen down and up at (X, Y)
 //   drag X1 Y1 X2 Y2 MS          pen down at the first point, moves to the second over MS milliseconds
 //                                (one move about every 16 ms), pen up there
-//   key NAME                     presses and releases a key: LEFT, UP, RIGHT, DOWN, ENTER, F1..F7, LWIN,
-//                                RWIN, VOLUMEUP, VOLUMEDOWN, APP1..APP6 (0xC1..0xC6), or a number
+//   key NAME [down|up|hold MS]   presses and releases a key: LEFT, UP, RIGHT, DOWN, ENTER, F1..F7, LWIN,
+//                                RWIN, VOLUMEUP, VOLUMEDOWN, APP1..APP6 (0xC1..0xC6), or a number; or
+//                                only presses or releases it; or holds it MS milliseconds, repeating
+//                                every 100 ms as a held key does
 //   rotate DEG                   turns the device's screen to 0, 90, 180 or 270 degrees
 // The program is the one whose window is in front, else the one of the newest visible window.
 // Exit codes: 0 done, 1 no program has a window, 2 usage, 3 not delivered (or no screenshot written).
@@ -124,7 +126,11 @@ int RunDragCommand(int argc, char** argv) {
 }
 
 int RunKeyCommand(int argc, char** argv) {
-  if (argc != 1) return Usage("key", "NAME");
+  int hold = 0;
+  const bool down = argc == 2 && std::strcmp(argv[1], "down") == 0;
+  const bool up = argc == 2 && std::strcmp(argv[1], "up") == 0;
+  const bool held = argc == 3 && std::strcmp(argv[1], "hold") == 0 && Coordinate(argv[2], &hold) && hold >= 0;
+  if (argc != 1 && !down && !up && !held) return Usage("key", "NAME [down|up|hold MS]");
   const UINT key = VirtualKeyByName(argv[0]);
   if (!key) {
     std::fprintf(stderr, "tarvo-device key: \"%s\" is not a key name or number\n", argv[0]);
@@ -132,7 +138,15 @@ int RunKeyCommand(int argc, char** argv) {
   }
   HWND window = Target("key");
   if (!window) return kMissing;
-  return Delivered("key", KeyOnWindowScreen(window, key));
+  if (down) return Delivered("key", KeyOnWindowScreen(window, key, kKeyDown));
+  if (up) return Delivered("key", KeyOnWindowScreen(window, key, kKeyUp));
+  if (!held) return Delivered("key", KeyOnWindowScreen(window, key));
+  bool ok = KeyOnWindowScreen(window, key, kKeyDown);
+  for (int waited = 100; ok && waited <= hold; waited += 100) {
+    usleep(100000);
+    ok = KeyOnWindowScreen(window, key, kKeyRepeat);
+  }
+  return Delivered("key", ok && KeyOnWindowScreen(window, key, kKeyUp));
 }
 
 int RunRotateCommand(int argc, char** argv) {

@@ -23,7 +23,7 @@ const Command kCommands[] = {
     {"pen", RunPenCommand, "pen down|move|up X Y"},
     {"tap", RunTapCommand, "tap X Y"},
     {"drag", RunDragCommand, "drag X1 Y1 X2 Y2 MS"},
-    {"key", RunKeyCommand, "key NAME"},
+    {"key", RunKeyCommand, "key NAME [down|up|hold MS]"},
     {"rotate", RunRotateCommand, "rotate 0|90|180|270"},
 };
 

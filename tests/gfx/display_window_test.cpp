@@ -184,6 +184,9 @@ TEST_F(DisplayWindow, AProgramInAWindowTakesScreenshotsAndThePen) {
   ASSERT_EQ(Device({"key", "APP3"}), 0);
   text = WaitForLine(log, "key 195 0");
   EXPECT_NE(text.find("down 7 9\nup 7 9\nkey 195 1\nkey 195 0\n"), std::string::npos) << text;
+  ASSERT_EQ(Device({"key", "LEFT", "hold", "250"}), 0);
+  text = WaitForLine(log, "key 37 0");
+  EXPECT_NE(text.find("key 37 1\nkey 37 2\nkey 37 2\nkey 37 0\n"), std::string::npos) << text;
 
   // Turned: the program draws its pattern in the landscape view, and the screenshot is landscape.
   ASSERT_EQ(Device({"rotate", "90"}), 0);

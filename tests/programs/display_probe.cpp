@@ -1,9 +1,9 @@
 // A small program for the screen's end-to-end tests: opens its display on the back-end given as the
 // first argument (1 raw frame buffer, 2 DirectDraw, 3 GDI), draws a test pattern, and writes to the
 // log file given as the second argument "ready W H window|headless" once the pattern is shown, then one
-// line per pen message ("down X Y", "move X Y", "up X Y"), key ("key VK 1" pressed, "key VK 0"
-// released), "turned W H" after the screen turned and "close" at WM_CLOSE. The pen leaves a white dot
-// where it touches; turning the screen draws the pattern again in the new view.
+// line per pen message ("down X Y", "move X Y", "up X Y"), key ("key VK 1" pressed, "key VK 2"
+// repeated, "key VK 0" released), "turned W H" after the screen turned and "close" at WM_CLOSE. The pen
+// leaves a white dot where it touches; turning the screen draws the pattern again in the new view.
 #include <unistd.h>
 
 #include <cstdio>
@@ -69,7 +69,7 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
-      Note("key", static_cast<int>(wparam), message == WM_KEYDOWN);
+      Note("key", static_cast<int>(wparam), message == WM_KEYUP ? 0 : (lparam & 0x40000000) ? 2 : 1);
       return 0;
     case WM_SETTINGCHANGE:
       if (wparam == SETTINGCHANGE_RESET) {

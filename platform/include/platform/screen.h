@@ -166,11 +166,12 @@ void ApplyScreenOrientation(int orientation);
 // Turns the device's screen: writes the setting and tells every program of the device.
 bool RotateDeviceScreen(int orientation);
 // The same, asked of the program that owns `window` (on this device, any process of this user):
-// the pen at (x, y) on its screen, a key pressed and released, a screenshot of its screen written to
-// `path` (an absolute Linux path; waits at most timeout_ms for the program to write it). False when the
-// window's program cannot be reached (or, for the screenshot, did not write the file).
+// the pen at (x, y) on its screen, a key (pressed and released, or one of its steps), a screenshot of its
+// screen written to `path` (an absolute Linux path; waits at most timeout_ms for the program to write it).
+// False when the window's program cannot be reached (or, for the screenshot, did not write the file).
 bool PenOnWindowScreen(HWND window, PenAction action, int x, int y);
-bool KeyOnWindowScreen(HWND window, UINT virtual_key);
+enum KeyAction { kKeyPress, kKeyDown, kKeyRepeat, kKeyUp };  // press: down and up
+bool KeyOnWindowScreen(HWND window, UINT virtual_key, KeyAction action = kKeyPress);
 bool ScreenshotOfWindowScreen(HWND window, const std::string& path, int timeout_ms);
 // The virtual key of a key name ("LEFT", "ENTER", "F1", "LWIN", "VOLUMEUP", "APP3", "0xC3", ...); 0 when
 // unknown.
