@@ -482,11 +482,20 @@ TEST(WindowDirectoryCodec, DatagramsMustBeExactlyOneWellFormedRecord) {
   EXPECT_EQ(static_cast<UINT>(WM_CLOSE), out.message);
   EXPECT_FALSE(DecodeWindowDatagram(&good, sizeof good - 1, &out));
   EXPECT_FALSE(DecodeWindowDatagram(nullptr, sizeof good, &out));
-  for (uint32_t kind : {0u, 10u, 0xFFFFFFFFu}) {
+  for (uint32_t kind : {0u, 11u, 0xFFFFFFFFu}) {
     WindowDatagram d = good;
     d.kind = kind;
     EXPECT_FALSE(DecodeWindowDatagram(&d, sizeof d, &out)) << kind;
   }
+  // Only a post that wants a reply names its reply window, and it must name one.
+  WindowDatagram reply = good;
+  reply.kind = kDatagramPostReply;
+  EXPECT_FALSE(DecodeWindowDatagram(&reply, sizeof reply, &out));
+  reply.reserved = 0x10008;
+  EXPECT_TRUE(DecodeWindowDatagram(&reply, sizeof reply, &out));
+  WindowDatagram stray = good;
+  stray.reserved = 0x10008;
+  EXPECT_FALSE(DecodeWindowDatagram(&stray, sizeof stray, &out));
   WindowDatagram no_window = good;
   no_window.hwnd = 0;
   EXPECT_FALSE(DecodeWindowDatagram(&no_window, sizeof no_window, &out));
