@@ -153,8 +153,8 @@ std::vector<TapPair> PairsOf(const AxisTaps& axis) {
 }
 
 template <uint32_t kPairs, bool k565>
-void ColumnsOpaque(const uint16_t* row, const TapPair* taps, uint32_t pairs_per_pixel, uint32_t width,
-                   uint8_t* out) {
+IMAGING_VECTORIZE void ColumnsOpaque(const uint16_t* row, const TapPair* taps, uint32_t pairs_per_pixel,
+                                     uint32_t width, uint8_t* out) {
   const uint32_t pairs = kPairs ? kPairs : pairs_per_pixel;
   uint32_t x = 0;
 #if defined(__SSE2__)
@@ -273,6 +273,9 @@ void StoreRgb16Row(uint16_t* out, const uint8_t* rgba, uint32_t width, bool rgb5
     Store16<false>(out, rgba, width);
 }
 
+// Source rows by which the making of a target row lags behind the decoder.
+constexpr uint32_t kLag = 4;
+
 struct RowResampler::State {
   uint32_t width = 0, height = 0;
   InterpolationHint hint = InterpolationHintDefault;
@@ -284,7 +287,7 @@ struct RowResampler::State {
   AxisTaps columns, rows;
   std::vector<TapPair> pairs;
   void (*columns_opaque)(const uint16_t*, const TapPair*, uint32_t, uint32_t, uint8_t*) = nullptr;
-  uint32_t ring_rows = 1;        // source rows kept: the most one target row covers
+  uint32_t ring_rows = 1;        // source rows kept: the most one target row covers, and kLag more
   std::vector<uint8_t> ring;     // ring_rows source rows, row s in slot s % ring_rows
   std::vector<uint16_t> middle;  // the target row made from the source rows, every source column
   std::vector<uint8_t> target;   // the finished target row, RGBA or RGB565
@@ -351,7 +354,7 @@ bool RowResampler::Begin(uint32_t source_width, uint32_t source_height) {
                                             : (k565 ? ColumnsOpaque<0, true> : ColumnsOpaque<0, false>);
   for (uint32_t y = 0; y < s.height; ++y) {
     const uint32_t first = s.rows.index[static_cast<size_t>(y) * s.rows.count];
-    s.ring_rows = std::max(s.ring_rows, s.LastRowOf(y) - first + 1);
+    s.ring_rows = std::max(s.ring_rows, s.LastRowOf(y) - first + 1 + kLag);
   }
   s.ring.assign(static_cast<size_t>(s.ring_rows) * s.SourceBytes(), 0);
   s.middle.assign(s.SourceBytes(), 0);
@@ -374,7 +377,11 @@ void RowResampler::Commit() {
     s.next_target = row + 1;
     return;
   }
-  while (s.next_target < s.height && s.LastRowOf(s.next_target) <= row) s.Emit(s.next_target++);
+  // A target row is made a few source rows after its last one came (all at once after the picture's
+  // last row): a row the decoder has only just written is slow to read back.
+  const bool last = s.next_source == s.source_height;
+  while (s.next_target < s.height && (last || s.LastRowOf(s.next_target) + kLag <= row))
+    s.Emit(s.next_target++);
 }
 
 bool RowResampler::Done() const {
