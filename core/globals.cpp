@@ -5,7 +5,9 @@
 //
 //  1  HiResShift                      from the screen's logical DPI, read once
 //  3  the six music lists             PlayQueue, LibrarySongList, CurrentFolderList, PlayListFileList,
-//                                     DisplayList, AlbumFlowSongList (with their counts)
+//                                     DisplayList, AlbumFlowSongList (entry_list.cpp): empty vectors are
+//                                     constant-initialised, so they exist before every object here
+//                                     and are destroyed after all of them, as the order wants
 //  5  base metrics                    list row heights, pixel units, cover row, soft-key bar
 //  6  the display context             closed at exit
 // 11  the transport controls' release
@@ -16,7 +18,6 @@
 #include "core/globals.h"
 
 #include "core/debug_log.h"
-#include "core/entry_list.h"
 #include "core/player_module.h"
 #include "core/player_state.h"
 #include "platform/gdi.h"
@@ -46,20 +47,6 @@ BYTE ScreenHiResShift() {
 
 // 1
 BYTE HiResShift = ScreenHiResShift();
-
-// 3
-EntryList PlayQueue;
-int32_t QueueCount = 0;
-StringList LibrarySongList;
-int32_t LibrarySongCount = 0;
-StringList CurrentFolderList;
-int32_t CurrentFolderCount = 0;
-StringList PlayListFileList;
-int32_t PlayListFileCount = 0;
-EntryList DisplayList;
-int32_t LibraryFolderCount = 0;
-StringList AlbumFlowSongList;
-int32_t AlbumFlowSongCount = 0;
 
 // 5
 BaseMetrics Metrics = ComputeBaseMetrics(HiResShift);

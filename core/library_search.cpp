@@ -2,6 +2,8 @@
 #include "core/library_search.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "core/path_helpers.h"
@@ -17,6 +19,7 @@ constexpr size_t kPathChars = PLAYER_PATH_CHARS;
 bool LowerLess(const WCHAR* a, size_t a_len, const WCHAR* b, size_t b_len) {
   size_t n = std::min(a_len, b_len);
   for (size_t i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;  // equal units stay equal lower-cased; paths share long prefixes
     WCHAR x = WideToLower(a[i]);
     WCHAR y = WideToLower(b[i]);
     if (x != y) return x < y;
@@ -31,14 +34,22 @@ bool FolderPattern(const WCHAR* folder, WCHAR* pattern) {
 }
 
 bool JoinPath(const WCHAR* folder, const WCHAR* name, WCHAR* path) {
-  return StringCchPrintfW(path, kPathChars, u"%s\\%s", folder, name) == S_OK;
+  const size_t a = wcslen(folder);
+  const size_t b = wcslen(name);
+  if (a + 1 + b >= kPathChars) return false;
+  std::copy(folder, folder + a, path);
+  path[a] = u'\\';
+  std::copy(name, name + b + 1, path + a + 1);
+  return true;
 }
 
 // Calls visit for every entry of the folder's listing, in the order the file system gives.
 template <typename Visit>
 void ListFolder(const WCHAR* pattern, Visit visit) {
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW(pattern, &data);
+  // Names and the folder and hidden bits are all a search looks at.
+  HANDLE find = FindFirstFileExW(pattern, FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                 FIND_FIRST_EX_NAMES_AND_TYPES);
   if (find == INVALID_HANDLE_VALUE) return;
   do {
     visit(data);
@@ -79,27 +90,51 @@ void FindPlayListFiles(const WCHAR* folder) {
   });
 }
 
-void FindMusicFolders(const WCHAR* folder) {
+namespace {
+
+// What the walk keeps of one music folder's listing for the song lists: its music and playlist files
+// (joined paths, in listing order, music files marked).
+using FolderFiles = std::vector<std::pair<bool, std::u16string>>;
+
+// FindMusicFolders' walk. With `listings`, each music folder's files are kept from the same listing,
+// listings[i] belonging to the i-th folder appended to DisplayList, so no folder is listed twice.
+void WalkMusicFolders(const WCHAR* folder, std::vector<FolderFiles>* listings) {
   WCHAR pattern[kPathChars];
   if (!FolderPattern(folder, pattern)) return;
   if (DebugOn) Log(u"ds:%s", pattern);
   bool taken = false;
+  size_t index = 0;
+  FolderFiles files;
   const bool short_folder = wcslen(folder) < 2;
   ListFolder(pattern, [&](const WIN32_FIND_DATAW& data) {
-    if (!taken && IsMusicFile(data.cFileName)) {
+    const bool music = IsMusicFile(data.cFileName);
+    if (listings && (music || IsPlayListFile(data.cFileName))) {
+      WCHAR path[kPathChars];
+      if (JoinPath(folder, data.cFileName, path)) files.emplace_back(music, path);
+    }
+    if (!taken && music) {
       if (DebugOn) Log(u"sf:%s", folder);
       AppendEntry(DisplayList, folder);
       taken = true;
+      if (listings) {
+        index = listings->size();
+        listings->emplace_back();
+      }
     } else if (IsVisibleFolder(data)) {
       WCHAR sub[kPathChars];
       bool fits = short_folder ? StringCchPrintfW(sub, kPathChars, u"\\%s", data.cFileName) == S_OK
                                : JoinPath(folder, data.cFileName, sub);
       if (!fits) return;
       if (DebugOn) Log(u"s:%s", sub);
-      FindMusicFolders(sub);
+      WalkMusicFolders(sub, listings);
     }
   });
+  if (listings && taken) (*listings)[index] = std::move(files);
 }
+
+}  // namespace
+
+void FindMusicFolders(const WCHAR* folder) { WalkMusicFolders(folder, nullptr); }
 
 int32_t FindFolderMusicInto(const WCHAR* folder, StringList& list) {
   WCHAR pattern[kPathChars];
@@ -125,34 +160,39 @@ int32_t SearchMusic(const WCHAR* root) {
   if (StringCchCatW(folder, kPathChars, u"\\Playlists") == S_OK) FindPlayListFiles(folder);
   FindPlayListFiles(wcslen(root) < 2 ? u"" : root);
 
-  FindMusicFolders(root);
+  std::vector<FolderFiles> listings;
+  WalkMusicFolders(root, &listings);
   LibraryFolderCount = static_cast<int32_t>(DisplayList.size());
-  SortByFolderName(DisplayList);
+  // The folders in FolderNameLess order (stable), each with its listing.
+  std::vector<size_t> order(DisplayList.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [](size_t a, size_t b) { return FolderNameLess(DisplayList[a], DisplayList[b]); });
+  EntryList sorted;
+  sorted.reserve(order.size());
+  for (size_t i : order) sorted.push_back(std::move(DisplayList[i]));
+  DisplayList = std::move(sorted);
 
   int32_t total = 0;
   StringList songs;
-  for (const ListEntry& entry : DisplayList) {
-    const WCHAR* dir = entry.text.c_str();
-    WCHAR pattern[kPathChars];
-    if (!FolderPattern(dir, pattern)) continue;
-    if (DebugOn) Log(u"search:%s", pattern);
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (DebugOn) {
+      WCHAR pattern[kPathChars];
+      if (FolderPattern(DisplayList[k].text.c_str(), pattern)) Log(u"search:%s", pattern);
+    }
     songs.clear();
-    ListFolder(pattern, [&](const WIN32_FIND_DATAW& data) {
-      WCHAR path[kPathChars];
-      if (IsMusicFile(data.cFileName)) {
-        if (!JoinPath(dir, data.cFileName, path)) return;
-        if (DebugOn) Log(u"mf:%s", path);
-        songs.push_back(path);
-      } else if (IsPlayListFile(data.cFileName)) {
-        if (!JoinPath(dir, data.cFileName, path)) return;
-        if (DebugOn) Log(u"pf:%s", path);
-        AppendString(PlayListFileList, path);
-      }
-    });
+    for (auto& [music, path] : listings[order[k]]) {
+      if (DebugOn) Log(music ? u"mf:%s" : u"pf:%s", path.c_str());
+      if (music)
+        songs.push_back(std::move(path));
+      else
+        PlayListFileList.push_back(std::move(path));
+    }
     if (songs.empty()) continue;
     SortByFileName(songs);
-    LibrarySongList.insert(LibrarySongList.end(), songs.begin(), songs.end());
     total += static_cast<int32_t>(songs.size());
+    LibrarySongList.insert(LibrarySongList.end(), std::make_move_iterator(songs.begin()),
+                           std::make_move_iterator(songs.end()));
   }
 
   PlayListFileCount = static_cast<int32_t>(PlayListFileList.size());

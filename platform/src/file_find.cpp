@@ -73,7 +73,27 @@ bool FillEntry(const std::string& folder, const std::string& name, WIN32_FIND_DA
 
 }  // namespace
 
-HANDLE FindFirstFileW(const WCHAR* pattern, WIN32_FIND_DATAW* data) {
+namespace {
+
+struct Listed {
+  std::string name;
+  std::u16string wide;
+  unsigned char type;
+};
+
+// An entry from its listed type alone: false when the type is not told (the entry is then looked at).
+bool FillFromType(const Listed& e, WIN32_FIND_DATAW* data) {
+  if (e.type != DT_DIR && e.type != DT_REG) return false;
+  *data = WIN32_FIND_DATAW{};
+  DWORD attributes = e.type == DT_DIR ? FILE_ATTRIBUTE_DIRECTORY : 0;
+  if (e.name[0] == '.') attributes |= FILE_ATTRIBUTE_HIDDEN;
+  data->dwFileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+  e.wide.copy(data->cFileName, e.wide.size());
+  data->cFileName[e.wide.size()] = 0;
+  return true;
+}
+
+HANDLE FindFiles(const WCHAR* pattern, WIN32_FIND_DATAW* data, bool names_and_types) {
   if (!data) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
@@ -103,18 +123,22 @@ HANDLE FindFirstFileW(const WCHAR* pattern, WIN32_FIND_DATAW* data) {
     SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
     return INVALID_HANDLE_VALUE;
   }
-  std::vector<std::string> names;
+  std::vector<Listed> listed;
   while (dirent* e = readdir(dir)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    if (MatchesPattern(last, Utf8ToWide(name))) names.push_back(name);
+    std::u16string wide = Utf8ToWide(name);
+    if (MatchesPattern(last, wide)) listed.push_back({std::move(name), std::move(wide), e->d_type});
   }
   closedir(dir);
-  std::sort(names.begin(), names.end());
+  std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
   auto find = std::make_shared<FindObject>();
-  for (const std::string& name : names) {
+  find->entries.reserve(listed.size());
+  for (const Listed& e : listed) {
+    if (e.wide.size() >= MAX_PATH) continue;
     WIN32_FIND_DATAW entry;
-    if (FillEntry(folder, name, &entry)) find->entries.push_back(entry);
+    if ((names_and_types && FillFromType(e, &entry)) || FillEntry(folder, e.name, &entry))
+      find->entries.push_back(entry);
   }
   if (find->entries.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
@@ -123,6 +147,18 @@ HANDLE FindFirstFileW(const WCHAR* pattern, WIN32_FIND_DATAW* data) {
   *data = find->entries[0];
   find->next = 1;
   return AddHandle(find);
+}
+
+}  // namespace
+
+HANDLE FindFirstFileW(const WCHAR* pattern, WIN32_FIND_DATAW* data) {
+  return FindFiles(pattern, data, false);
+}
+
+HANDLE FindFirstFileExW(const WCHAR* pattern, FINDEX_INFO_LEVELS, void* data, FINDEX_SEARCH_OPS, void*,
+                        DWORD flags) {
+  return FindFiles(pattern, static_cast<WIN32_FIND_DATAW*>(data),
+                   (flags & FIND_FIRST_EX_NAMES_AND_TYPES) != 0);
 }
 
 BOOL FindNextFileW(HANDLE h, WIN32_FIND_DATAW* data) {

@@ -148,3 +148,15 @@ TEST_F(LibrarySearchTest, ClearCachesDeletesFolderCachesAndSearchesAgain) {
   EXPECT_EQ(QueueCount, 0);
   EXPECT_EQ(LibrarySongCount, 8);
 }
+
+TEST_F(LibrarySearchTest, AFolderNamedAsASongCountsAsOneAndIsSearchedToo) {
+  const std::string odd = device.scratch() + "/odd";
+  MakeTree(odd, {{"a.mp3", "x"}, {"b.mp3/c.mp3", "x"}, {"b.mp3/list.m3u", "x"}});
+  const std::u16string top = DevicePath(odd);
+  EXPECT_EQ(SearchMusic(top.c_str()), 3);
+  EXPECT_EQ(Texts(DisplayList), (std::vector<std::u16string>{top, top + u"\\b.mp3"}));
+  // The folder's name makes it a song of its parent, as the listing is classified by names alone.
+  EXPECT_EQ(LibrarySongList, (StringList{top + u"\\a.mp3", top + u"\\b.mp3", top + u"\\b.mp3\\c.mp3"}));
+  EXPECT_EQ(PlayListFileList,
+            (StringList{DevicePath(device.scratch() + "/music/Playlists/fav.pls"), top + u"\\b.mp3\\list.m3u"}));
+}

@@ -17,10 +17,14 @@ class FindTest : public DeviceTest {
   std::u16string D(const std::string& rel) const { return DevicePath(root() + "/" + rel); }
 
   // The names a search gives, in order; "!" marks hidden entries and "/" folders.
-  std::vector<std::string> Names(const std::string& pattern) {
+  // With names_and_types the search gives only what the listing tells (FindFirstFileExW).
+  std::vector<std::string> Names(const std::string& pattern, bool names_and_types = false) {
     std::vector<std::string> names;
     WIN32_FIND_DATAW data;
-    HANDLE h = FindFirstFileW(D(pattern).c_str(), &data);
+    HANDLE h = names_and_types
+                   ? FindFirstFileExW(D(pattern).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                      nullptr, FIND_FIRST_EX_NAMES_AND_TYPES)
+                   : FindFirstFileW(D(pattern).c_str(), &data);
     if (h == INVALID_HANDLE_VALUE) return names;
     do {
       std::string name = WideToUtf8(data.cFileName);
@@ -58,7 +62,10 @@ TEST_F(FindTest, PatternsOrderHiddenNamesAndLinks) {
       {"Music/sub/*", V{"inner.mp3"}},
       {"Music/*.ogg", V{}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Names(c.pattern), c.names) << c.pattern;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Names(c.pattern), c.names) << c.pattern;
+    EXPECT_EQ(Names(c.pattern, true), c.names) << c.pattern << " names and types";
+  }
 
   WIN32_FIND_DATAW data;
   HANDLE h = FindFirstFileW(D("Music/b.mp3").c_str(), &data);
@@ -67,6 +74,14 @@ TEST_F(FindTest, PatternsOrderHiddenNamesAndLinks) {
   EXPECT_EQ(data.nFileSizeHigh, 0u);
   EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_NORMAL);
   EXPECT_NE(data.ftLastWriteTime.dwHighDateTime, 0u);
+  FindClose(h);
+  // Names and types only: no size or time.
+  h = FindFirstFileExW(D("Music/b.mp3").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                       FIND_FIRST_EX_NAMES_AND_TYPES);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(data.nFileSizeLow, 0u);
+  EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, 0u);
   FindClose(h);
 }
 

@@ -98,6 +98,17 @@ typedef WIN32_FIND_DATAW* LPWIN32_FIND_DATAW;
 // No match: INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND (ERROR_PATH_NOT_FOUND when the folder
 // does not exist).
 HANDLE FindFirstFileW(const WCHAR* pattern, WIN32_FIND_DATAW* data);
+
+// The same search with an information level and flags. With FIND_FIRST_EX_NAMES_AND_TYPES (this layer's
+// flag) an entry carries only its name and the attributes its folder listing gives: the folder bit and
+// the hidden bit of a dot-name; sizes, times and the read-only bit are 0, and no entry is looked at on
+// its own unless the listing does not tell its type (a link, or a file system without types). Links to
+// folders are left out as in FindFirstFileW. Other levels and flags search as FindFirstFileW does.
+enum FINDEX_INFO_LEVELS { FindExInfoStandard = 0, FindExInfoBasic = 1 };
+enum FINDEX_SEARCH_OPS { FindExSearchNameMatch = 0, FindExSearchLimitToDirectories = 1 };
+#define FIND_FIRST_EX_NAMES_AND_TYPES 0x80000000u
+HANDLE FindFirstFileExW(const WCHAR* pattern, FINDEX_INFO_LEVELS level, void* data, FINDEX_SEARCH_OPS search,
+                        void* filter, DWORD flags);
 BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data);  // FALSE with ERROR_NO_MORE_FILES at the end
 BOOL FindClose(HANDLE find);
 
