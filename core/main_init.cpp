@@ -27,6 +27,8 @@
 #include "screens/language.h"
 #include "screens/library_lists.h"
 #include "screens/seams.h"
+#include "screens/layout.h"
+#include "screens/views.h"
 #include "screens/skin.h"
 
 namespace {

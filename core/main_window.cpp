@@ -25,6 +25,8 @@
 #include "screens/cover_threads.h"
 #include "screens/header_bar.h"
 #include "screens/seams.h"
+#include "screens/pen_input.h"
+#include "screens/views.h"
 
 BYTE KeyPassThrough = 0;
 BYTE LcdOffByKey = 0;

@@ -27,6 +27,8 @@
 #include "platform/window.h"
 #include "screens/now_playing.h"
 #include "screens/seams.h"
+#include "screens/layout.h"
+#include "screens/views.h"
 
 BYTE TitlesFromControl = 0;
 BYTE SkipNextStopEvent = 0;

@@ -17,6 +17,7 @@
 #include "screens/header_bar.h"
 #include "screens/kinetic_scroll.h"
 #include "screens/seams.h"
+#include "screens/layout.h"
 #include "screens/skin.h"
 
 RowRing SharedRowRing = {};

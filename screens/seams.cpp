@@ -9,8 +9,6 @@ int GetMInfo(const WCHAR*, MusicTags*) { return 0; }
 void ShowSongTexts(const MusicTags*) {}
 // not built yet: renders the control's titles, centres the title and lays out the song bar.
 void ShowControlTitles(const WCHAR*, const WCHAR*, const WCHAR*) {}
-// not built yet: lays out the song bar, resets the marquee and centres the title.
-void LayoutSongBar() {}
 // not built yet: places the knob at bar left + seconds x bar width / duration - knob width / 2.
 void PlaceSeekKnob(int32_t, int32_t) {}
 // not built yet: writes "CurrentTitle", "CurrentArtist", "CurrentAlbum" and "CurrentAlbumName".
@@ -19,28 +17,10 @@ void SaveNowPlaying() {}
 void ClearNowPlaying() {}
 // not built yet: redraws the play times when the options panel shows and the knob is not held.
 void RedrawPlayTimes() {}
-// not built yet: draws one frame of the current view.
-void AnimationTick() {}
-// not built yet: paints the current view.
-void PaintCurrentView() {}
-// not built yet: the coasting step of the current view's lists, knob, album flow or about page.
-void CoastCurrentView() {}
 // not built yet: the Now Playing seek buttons' hold test.
 bool SeekButtonHeld() { return false; }
-// not built yet: prepares the first paint (and the resume timer 1041).
-void PrepareFirstPaint() {}
-// not built yet: lays out the screens.
-void LayoutScreens() {}
 // not built yet: prepares the album list.
 void PrepareAlbumList() {}
-// not built yet: rotates the key code with the screen.
-UINT RotateKey(UINT key) { return key; }
-// not built yet: the pen-down dispatch of the current view.
-void PenDown(int32_t, int32_t) {}
-// not built yet: the pen-move handling of the current view.
-void PenMove(int32_t, int32_t) {}
-// not built yet: the release handling of the current view.
-void PenUp(int32_t, int32_t) {}
 // not built yet: prepares the album flow's side covers.
 void PrepareAlbumFlowSides(int) {}
 // not built yet: "pabg.png" scaled, with the album header drawn into its top rows.
@@ -49,7 +29,57 @@ const GfxImage* AlbumTrackPanel() { return nullptr; }
 bool PressedTrackRow(RECT*) { return false; }
 // not built yet: the playing position in the centred album's block.
 int32_t PlayingTrackRow() { return -1; }
-// not built yet: the song bar's height from the layout.
-int32_t SongBarHeight() { return 0; }
 // not built yet: the queue panel's width from the layout.
 int32_t QueuePanelWidth() { return 0; }
+// not built yet: builds the playlist file list with its On-The-Go row.
+void InitializePlaylistList() {}
+// not built yet: builds the artists list from the first-level library folders.
+void InitializeArtistList() {}
+// not built yet: builds the albums list from the album records.
+void InitializeAlbumList() {}
+// not built yet: enters the On-The-Go add mode on the view with a vertical scroll.
+void Change2AddPlayList(int) {}
+// not built yet: leaves add mode and shows the On-The-Go list.
+void AddModeDone() {}
+// not built yet: opens the playlist, the On-The-Go list, an artist's albums or an album's songs.
+void ListRowTapped(ListView*, const WCHAR*) {}
+// not built yet: goes back one level with a back slide.
+void HeaderBackPressed() {}
+// not built yet: clears the On-The-Go list or cancels.
+void OnTheGoMenuCommand(int) {}
+// not built yet: searches the library again and rebuilds the lists.
+void RefreshLibraryFromMenu() {}
+// not built yet: opens the folder chooser with a back slide.
+void OpenFolderChooser() {}
+// not built yet: the folder count of the chooser.
+int32_t FolderChooserCount() { return 0; }
+// not built yet: sets the folder as the library (SetLibraryFolder) or descends into it.
+void FolderRowTapped(int32_t, BYTE) {}
+// not built yet: draws the folder list, its header, the status bar, the tab bar and the credit line.
+void RedrawFoldersScreen() {}
+// not built yet: slides the old screen out to the right.
+void SlideBack() {}
+// not built yet: slides Now Playing in from the right with its song bar.
+void SlideForwardWithSongBar() {}
+// not built yet: fades out and sets the exit timer.
+void ScheduleExit() {}
+// not built yet: the queue of the current album over the song bar.
+void DrawQueuePanel(int32_t) {}
+// not built yet: the Now Playing pen-up rules (buttons, knobs, options panel, queue rows).
+void NowPlayingPenUp(int32_t, int32_t) {}
+// not built yet: the cover flow and its caption, or the track list.
+void RedrawAlbumFlow(float) {}
+// not built yet: the play/pause and info corner buttons.
+void DrawAlbumFlowButtons() {}
+// not built yet: the five-frame move to the previous album.
+void Move2PrevAlbumFlow(int) {}
+// not built yet: the five-frame move to the next album.
+void Move2NextAlbumFlow(int) {}
+// not built yet: flips the centred cover to its track list and back.
+void ToggleFlowTrackList() {}
+// not built yet: leaves the album flow for Now Playing.
+void LeaveAlbumFlow() {}
+// not built yet: plays the tapped track row of the centred album.
+void FlowTrackTapped(int32_t, int32_t) {}
+// not built yet: a tap on the centred cover opens its tracks, on a side brings the next or previous.
+void FlowCoverTapped(int32_t, int32_t) {}

@@ -15,8 +15,6 @@ void ShowSongTexts(const MusicTags* tags);
 // Now Playing: the control's titles; an empty text leaves its image as it is. Then the title is centred
 // again, the song bar laid out and the marquee reset.
 void ShowControlTitles(const WCHAR* title, const WCHAR* album, const WCHAR* artist);
-// Now Playing: the song bar laid out, the marquee of the three lines reset and the title centred.
-void LayoutSongBar();
 // Now Playing: the seek-bar knob for the position.
 void PlaceSeekKnob(int32_t seconds, int32_t duration);
 // Now Playing: title, artist and album published to the registry ("CurrentTitle", ...); empty texts
@@ -25,27 +23,11 @@ void SaveNowPlaying();
 void ClearNowPlaying();
 // Now Playing: the play times redrawn (position timer).
 void RedrawPlayTimes();
-// Views: one frame of the current view.
-void AnimationTick();
-// Views: the current view painted whole.
-void PaintCurrentView();
-// Views: the coasting step of what the current view shows (animation timer).
-void CoastCurrentView();
 // Views: true while the pen holds a Now Playing seek button and the hold has lasted long enough to
 // step (1300 ms, then 300 ms once stepping has begun).
 bool SeekButtonHeld();
-// Views: prepares the first paint.
-void PrepareFirstPaint();
-// Layout of the screens (both steps).
-void LayoutScreens();
 // Library lists: the album list prepared from the library.
 void PrepareAlbumList();
-// Pen input: the rotation of a key code for the screen's rotation.
-UINT RotateKey(UINT key);
-// Pen input: dispatch of pen down, move and up of the main window.
-void PenDown(int32_t x, int32_t y);
-void PenMove(int32_t x, int32_t y);
-void PenUp(int32_t x, int32_t y);
 // Album flow: the side covers prepared for the entering animation (tick 1 and 2 of its timer).
 void PrepareAlbumFlowSides(int tick);
 // Album flow: the track-list panel picture (its album header in the top rows); null when none.
@@ -54,6 +36,48 @@ const GfxImage* AlbumTrackPanel();
 bool PressedTrackRow(RECT* rect);
 // Album flow: the playing song's row in the centred album's track list, -1 when it is not playing.
 int32_t PlayingTrackRow();
-// Layout: the song bar's height; the width of the Now Playing queue panel and the track panel.
-int32_t SongBarHeight();
+// Layout: the width of the Now Playing queue panel and the track panel.
 int32_t QueuePanelWidth();
+
+class ListView;
+// Library lists: the Playlists, Artists and Albums lists built when they are empty.
+void InitializePlaylistList();
+void InitializeArtistList();
+void InitializeAlbumList();
+// Library lists: add mode on view 1..3; its Done button.
+void Change2AddPlayList(int view);
+void AddModeDone();
+// Library lists: a tap on a drill-down row (playlist file, On-The-Go row, artist, album, All Songs,
+// Shuffle Albums, On-The-Go rows) of the list on screen, the row's text given.
+void ListRowTapped(ListView* list, const WCHAR* text);
+// Library lists: the header's left (back) button of the view on screen.
+void HeaderBackPressed();
+// Library lists: the Clear-playlist menu's item.
+void OnTheGoMenuCommand(int item);
+// Library lists: Refresh Library from the More menu.
+void RefreshLibraryFromMenu();
+// Folder chooser: opened from the More menu; the number of folders listed; a tapped folder row (set as
+// the library, or descended into); the screen with its header and bars.
+void OpenFolderChooser();
+int32_t FolderChooserCount();
+void FolderRowTapped(int32_t row, BYTE set_library);
+void RedrawFoldersScreen();
+// Transitions: the back slide of the list screens; the forward slide to Now Playing with the song bar;
+// the exit animation.
+void SlideBack();
+void SlideForwardWithSongBar();
+void ScheduleExit();
+// Now Playing: the queue panel shifted by x; the pen-up rules of the screen.
+void DrawQueuePanel(int32_t x);
+void NowPlayingPenUp(int32_t x, int32_t y);
+// Album flow: the flow at a drag offset with its caption (or the track list); its two corner buttons;
+// the continuing (1) or finishing (0) moves to the previous and next album; the info button's flip to
+// the track list and back; leaving the flow; taps on a track row and on the covers.
+void RedrawAlbumFlow(float offset);
+void DrawAlbumFlowButtons();
+void Move2PrevAlbumFlow(int continuing);
+void Move2NextAlbumFlow(int continuing);
+void ToggleFlowTrackList();
+void LeaveAlbumFlow();
+void FlowTrackTapped(int32_t x, int32_t y);
+void FlowCoverTapped(int32_t x, int32_t y);

@@ -19,6 +19,7 @@
 #include "platform/wide_string.h"
 #include "screens/header_bar.h"
 #include "screens/seams.h"
+#include "screens/layout.h"
 
 GfxImage StatusIcons, TopBarPicture, BottomBarBackground, TabBarBackground, PlayButtonPicture,
     PauseButtonPicture, NextButtonPicture, PreviousButtonPicture, PressGlowPicture, RepeatPicture,

@@ -1,0 +1,16 @@
+// The status bar at the top of every view (operator, signal, data connection, clock, battery and the
+// phone's icons) and the credit line above the tab bar. The status bar shows the phone state the
+// player holds (PhoneStatus) and fades by its own alpha; its grey turns black on Now Playing and the
+// album flow.
+#pragma once
+
+#include "platform/types.h"
+
+// Fade levels: alpha 0..32 (step 4), grey 0..90 (step 10).
+extern BYTE StatusBarAlpha;
+extern BYTE StatusBarGrey;
+
+void DrawStatusBar();
+void DrawCreditLine();
+// Drops the rendered operator, clock and battery pictures so the next frame renders them again.
+void ResetStatusPictures();
