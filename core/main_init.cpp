@@ -10,6 +10,7 @@
 #include "core/player_module.h"
 #include "core/player_settings.h"
 #include "core/player_state.h"
+#include "gfx/text.h"
 #include "musicinfo/music_info.h"
 #include "phone/call_handling.h"
 #include "phone/gsensor.h"
@@ -82,14 +83,6 @@ int32_t IdleResetIntervalFor(DWORD battery_timeout, DWORD ac_timeout) {
 }
 
 namespace {
-
-HFONT MakeFont(int32_t height, int32_t weight) {
-  LOGFONTW font = {};
-  font.lfHeight = height;
-  font.lfWeight = weight;
-  StringCchCopyW(font.lfFaceName, LF_FACESIZE, u"Tahoma");
-  return CreateFontIndirectW(&font);
-}
 
 // The layout values from the screen's size (s = HiResShift).
 void ComputeLayout(int32_t w, int32_t h, int32_t cover_row_height) {
@@ -180,9 +173,9 @@ int InitPlayer() {
   Log(u"WM%d.%d sysWidth=%d sysHeight=%d A=%d D=%d", static_cast<int>(version.dwMajorVersion),
       static_cast<int>(version.dwMinorVersion), w, h, 0, requested_kind);
   ComputeLayout(w, h, cover_row_height);
-  SongInfoFont = MakeFont(14 << HiResShift, 500);
-  TitleFont = MakeFont(16 << HiResShift, 600);
-  SmallFont = MakeFont(13 << HiResShift, 400);
+  SongInfoFont = CreateTahomaFont(14 << HiResShift, 500);
+  TitleFont = CreateTahomaFont(16 << HiResShift, 600);
+  SmallFont = CreateTahomaFont(13 << HiResShift, 400);
 
   // The library root is the stored folder; the folder chooser starts in its parent.
   if (DebugOn) Log(u"<%s>", BrowseFolder);

@@ -138,19 +138,23 @@ int Render(TextGdi* gdi, GfxImage* image, const GfxDisplay* display, HFONT font,
 
 }  // namespace
 
-int RenderText(GfxImage* image, const GfxDisplay* display, int32_t font_height, int32_t font_weight,
-               COLORREF text_colour, LPCWSTR text, UINT format, int32_t width, int32_t height,
-               int32_t extra_width, COLORREF background, BYTE shadow, int32_t shadow_offset) {
+HFONT CreateTahomaFont(int32_t height, int32_t weight) {
   LOGFONTW log = {};
-  log.lfHeight = font_height;
-  log.lfWeight = font_weight;
+  log.lfHeight = height;
+  log.lfWeight = weight;
   log.lfCharSet = DEFAULT_CHARSET;
   log.lfOutPrecision = OUT_RASTER_PRECIS;
   log.lfQuality = DEFAULT_QUALITY;
   log.lfPitchAndFamily = DEFAULT_PITCH;
   wcscpy(log.lfFaceName, u"Tahoma");
+  return CreateFontIndirectW(&log);
+}
+
+int RenderText(GfxImage* image, const GfxDisplay* display, int32_t font_height, int32_t font_weight,
+               COLORREF text_colour, LPCWSTR text, UINT format, int32_t width, int32_t height,
+               int32_t extra_width, COLORREF background, BYTE shadow, int32_t shadow_offset) {
   TextGdi gdi;
-  gdi.own_font = CreateFontIndirectW(&log);
+  gdi.own_font = CreateTahomaFont(font_height, font_weight);
   if (!gdi.own_font) return 0;
   return Render(&gdi, image, display, gdi.own_font, text_colour, text, format, width, height, extra_width,
                 background, shadow, shadow_offset);

@@ -18,6 +18,11 @@
 
 struct GfxDisplay;
 
+// A font "Tahoma" of the height and weight with the default charset, raster output precision, default
+// quality and default pitch, as every text of both programs uses; the caller deletes it. Null when it
+// cannot be made.
+HFONT CreateTahomaFont(int32_t height, int32_t weight);
+
 int RenderText(GfxImage* image, const GfxDisplay* display, int32_t font_height, int32_t font_weight,
                COLORREF text_colour, LPCWSTR text, UINT format, int32_t width, int32_t height,
                int32_t extra_width, COLORREF background, BYTE shadow, int32_t shadow_offset);

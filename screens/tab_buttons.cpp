@@ -33,18 +33,6 @@ BYTE TabLabelAlpha(int index, int current_index, BYTE bar_alpha) {
   return static_cast<BYTE>(std::min<int>(alpha, bar_alpha));
 }
 
-HFONT CreateTahomaFont(int32_t height, int32_t weight) {
-  LOGFONTW font = {};
-  font.lfHeight = height;
-  font.lfWeight = weight;
-  font.lfCharSet = DEFAULT_CHARSET;
-  font.lfOutPrecision = OUT_RASTER_PRECIS;
-  font.lfQuality = DEFAULT_QUALITY;
-  font.lfPitchAndFamily = DEFAULT_PITCH;
-  wcscpy(font.lfFaceName, u"Tahoma");
-  return CreateFontIndirectW(&font);
-}
-
 int StretchButton(GfxImage* picture, int32_t width) {
   const int32_t w = picture->width, h = picture->height;
   if (!picture->pixels || width <= w || w <= 0) return 0;

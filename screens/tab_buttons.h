@@ -1,6 +1,7 @@
 // The five tab buttons at the bottom of the list screens (Playlists, Songs, Artists, Albums, More) and
 // the small drawing helpers several screens share: labelling and widening button pictures, the Tahoma
-// fonts, the scrolling text lines of Now Playing, and the fading glow on pressed player buttons.
+// fonts (CreateTahomaFont lives in gfx/text.h), the scrolling text lines of Now Playing, and the fading glow
+// on pressed player buttons.
 #pragma once
 
 #include <cstddef>
@@ -40,10 +41,6 @@ struct PressGlowState {
   int32_t x, y;
 };
 extern PressGlowState PlayerButtonGlow;
-
-// A font "Tahoma" of the height and weight (default charset, raster output precision, default quality
-// and pitch); the caller deletes it. Null when it cannot be made.
-HFONT CreateTahomaFont(int32_t height, int32_t weight);
 
 // A pixel of the display's format as a COLORREF.
 COLORREF ColorRefOfPixel(const GfxDisplay* display, uint16_t pixel);

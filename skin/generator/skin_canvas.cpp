@@ -191,31 +191,31 @@ void SkinCanvas::Icon(uint32_t code_point, double cx, double cy, double size, Rg
   cairo_restore(cr_);
 }
 
-void SkinCanvas::Text(const std::string& utf8, double cx, double cy, double size, bool bold, Rgba c) {
+namespace {
+// Shows the text with its left edge at x (or centred on x), centred vertically on cy; returns its right edge.
+double ShowText(cairo_t* cr, const std::string& utf8, double x, double cy, double size, bool bold, Rgba c,
+                bool centred) {
   const Face& face = LoadFace(SansFontPath(bold));
-  cairo_save(cr_);
-  cairo_set_font_face(cr_, face.cairo_face);
-  cairo_set_font_size(cr_, size);
+  cairo_save(cr);
+  cairo_set_font_face(cr, face.cairo_face);
+  cairo_set_font_size(cr, size);
   cairo_text_extents_t e;
-  cairo_text_extents(cr_, utf8.c_str(), &e);
-  cairo_move_to(cr_, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
-  cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a);
-  cairo_show_text(cr_, utf8.c_str());
-  cairo_restore(cr_);
+  cairo_text_extents(cr, utf8.c_str(), &e);
+  const double left = centred ? x - e.width / 2 : x;
+  cairo_move_to(cr, left - e.x_bearing, cy - e.height / 2 - e.y_bearing);
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+  cairo_show_text(cr, utf8.c_str());
+  cairo_restore(cr);
+  return left + e.width;
+}
+}  // namespace
+
+void SkinCanvas::Text(const std::string& utf8, double cx, double cy, double size, bool bold, Rgba c) {
+  ShowText(cr_, utf8, cx, cy, size, bold, c, true);
 }
 
 double SkinCanvas::TextFrom(const std::string& utf8, double x, double cy, double size, bool bold, Rgba c) {
-  const Face& face = LoadFace(SansFontPath(bold));
-  cairo_save(cr_);
-  cairo_set_font_face(cr_, face.cairo_face);
-  cairo_set_font_size(cr_, size);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr_, utf8.c_str(), &e);
-  cairo_move_to(cr_, x - e.x_bearing, cy - e.height / 2 - e.y_bearing);
-  cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a);
-  cairo_show_text(cr_, utf8.c_str());
-  cairo_restore(cr_);
-  return x + e.width;
+  return ShowText(cr_, utf8, x, cy, size, bold, c, false);
 }
 
 bool SkinCanvas::WritePng(const std::string& path) const {

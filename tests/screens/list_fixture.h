@@ -12,6 +12,7 @@
 #include "gfx/image.h"
 #include "gfx/picture.h"
 #include "gfx/picture_files.h"
+#include "gfx/text.h"
 #include "platform/gdi.h"
 #include "platform/wide_string.h"
 #include "screens/list_view.h"
@@ -28,8 +29,8 @@ class ListScreen {
     EXPECT_EQ(OpenMemoryDisplay(&display, width, height, GFX_PIXEL_FORMAT_RGB565), 1);
     s = width >= 480 ? 1 : 0;
     HiResShift = static_cast<BYTE>(s);
-    first_font = MakeFont(14 << s, 400);
-    bold_font = MakeFont(16 << s, 600);
+    first_font = CreateTahomaFont(14 << s, 400);
+    bold_font = CreateTahomaFont(16 << s, 600);
     GfxImage* all[] = {&pictures.add,   &pictures.remove, &pictures.move,    &pictures.marker,
                        &pictures.arrow, &pictures.music,  &pictures.shuffle, &pictures.button};
     for (GfxImage* image : all) InitImage(image);
@@ -97,13 +98,6 @@ class ListScreen {
     const uint16_t pixel = MakeColor(&display, r, g, b);
     for (int32_t y = top; y < bottom; ++y)
       for (int32_t x = 0; x < width_; ++x) *LogicalPixel(&display, x, y) = pixel;
-  }
-  static HFONT MakeFont(int32_t height, int32_t weight) {
-    LOGFONTW log = {};
-    log.lfHeight = height;
-    log.lfWeight = weight;
-    wcscpy(log.lfFaceName, u"Tahoma");
-    return CreateFontIndirectW(&log);
   }
   // A filled circle in a square of `base` base pixels.
   static PixelAt Disc(uint8_t r, uint8_t g, uint8_t b, int base = 20) {
