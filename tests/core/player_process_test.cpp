@@ -218,7 +218,27 @@ TEST_F(PlayerProcessTest, TheOnTheGoPlaylistRoundTripsThroughAStartAndAShutdown)
                  line(music + "/B/two.mp3") + line(music + "/gone.mp3") + line(music + "/A/one.mp3"));
   pid_t pid = Start({});
   EXPECT_EQ(Close(pid), 0);
-  EXPECT_EQ(ReadWholeFile(program_dir_ + "/tarvo.m3u"), line(music + "/B/two.mp3") + line(music + "/A/one.mp3"));
+  EXPECT_EQ(ReadWholeFile(program_dir_ + "/tarvo.m3u"),
+            line(music + "/B/two.mp3") + line(music + "/A/one.mp3"));
+}
+
+}  // namespace
+
+namespace {
+
+// A device folder that cannot hold the registry: the player ends with status 1 and its box names the
+// folder and the cause.
+TEST_F(PlayerProcessTest, ARegistryThatCannotBeMadeIsNamedInTheBox) {
+  SetDeviceFolder(device.folder());
+  std::filesystem::remove(device.folder() + "/" REGISTRY_DATABASE_FILE);
+  std::filesystem::create_directories(device.folder() + "/" REGISTRY_DATABASE_FILE "-wal");
+  std::string err = device.scratch() + "/stderr.txt";
+  EXPECT_EQ(WaitExit(Start({}, err), 20000), 1);
+  EXPECT_NE(ReadWholeFile(err).find("[message box] Tarvo: The media player control could not be started: "
+                                    "registry: cannot use the device folder " +
+                                    device.folder() + ": Is a directory"),
+            std::string::npos)
+      << ReadWholeFile(err);
 }
 
 }  // namespace
