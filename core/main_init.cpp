@@ -212,7 +212,7 @@ int InitPlayer() {
       IdleResetIntervalFor(SuspendTimeout(u"BattSuspendTimeout"), SuspendTimeout(u"ACSuspendTimeout"));
   if (DebugOn) Log(u"suspendTimout %d", IdleResetInterval.load());
 
-  StartCallMonitoring(u"Tarvo");
+  InitializeTapi(u"Tarvo");
   ReadPhoneStatusIcons();
   if (DebugOn) Log(u"BT=%d BTHd=%d", PhoneStatus.iconSlots[1], PhoneStatus.iconSlots[3]);
   StartRemoteControl();

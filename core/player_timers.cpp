@@ -88,12 +88,13 @@ void OnPlayerTimer(UINT_PTR id) {
       ScreenOffTick(1);
       break;
     case TIMER_CALL_MONITOR_RESTART:
-      StopCallMonitoring();
+      KillTimer(MainWindow, TIMER_CALL_MONITOR_RESTART);
+      ShutdownTapi();
       Sleep(500);
-      StartCallMonitoring(u"Tarvo");
+      InitializeTapi(u"Tarvo");
       break;
     case TIMER_RESUME_AFTER_CALL:
-      PauseMusic();
+      ResumeAfterCall();
       break;
     case TIMER_RELOAD:
       Reload();

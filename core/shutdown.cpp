@@ -157,7 +157,7 @@ void StopPowerThread() {
 }
 
 void StopCalls() {
-  StopCallMonitoring();
+  ShutdownTapi();
   DebugLog(u"Closing 7");
 }
 

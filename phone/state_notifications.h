@@ -5,7 +5,7 @@
 #include "platform/types.h"
 
 // Registers the state notifications that post the main window's application messages.
-void RegisterStateNotifications();
+HRESULT RegisterStateNotifications();
 // Closes the four notification handles (each only when open).
 void CloseStateNotifications();
 void UpdateClock();

@@ -108,3 +108,33 @@ BOOL PowerPolicyNotify(DWORD message, DWORD data) {
 }
 
 BOOL UnattendedModeOn() { return unattended ? TRUE : FALSE; }
+
+BOOL GetSystemPowerStatusEx(SYSTEM_POWER_STATUS_EX* status, BOOL) {
+  if (!status) return FALSE;
+  *status = {};
+  DWORD percent = 255, ac = 0;
+  if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, BATTERY_STATE_KEY, u"Percent", &percent)) || percent > 100)
+    percent = 255;
+  if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, BATTERY_STATE_KEY, u"AC", &ac))) ac = 0;
+  status->ACLineStatus = ac ? 1 : 0;
+  status->BatteryLifePercent = static_cast<BYTE>(percent);
+  status->BatteryFlag = percent == 255 ? 255 : ac ? 8 : percent > 20 ? 1 : 2;
+  status->BatteryLifeTime = status->BatteryFullLifeTime = 0xFFFFFFFF;
+  status->BackupBatteryFlag = 255;
+  status->BackupBatteryLifePercent = 255;
+  status->BackupBatteryLifeTime = status->BackupBatteryFullLifeTime = 0xFFFFFFFF;
+  return TRUE;
+}
+
+namespace {
+void Broadcast(DWORD message, DWORD flags) {
+  DWORD sequence = 0;
+  RegistryGetDWORD(HKEY_LOCAL_MACHINE, POWER_STATE_KEY, u"Sequence", &sequence);
+  RegistrySetDWORD(HKEY_LOCAL_MACHINE, POWER_STATE_KEY, u"Message", message);
+  RegistrySetDWORD(HKEY_LOCAL_MACHINE, POWER_STATE_KEY, u"Flags", flags);
+  RegistrySetDWORD(HKEY_LOCAL_MACHINE, POWER_STATE_KEY, u"Sequence", sequence + 1);
+}
+}  // namespace
+
+void BroadcastPowerInfoChange() { Broadcast(PBT_POWERINFOCHANGE, 0); }
+void BroadcastPowerTransition(DWORD flags) { Broadcast(PBT_TRANSITION, flags); }

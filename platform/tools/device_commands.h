@@ -13,3 +13,5 @@ int RunTapCommand(int argc, char** argv);         // tap X Y
 int RunDragCommand(int argc, char** argv);        // drag X1 Y1 X2 Y2 MS
 int RunKeyCommand(int argc, char** argv);         // key NAME [down|up|hold MS]
 int RunRotateCommand(int argc, char** argv);      // rotate DEG
+int RunPhoneCommand(int argc, char** argv);       // phone VALUE SETTING
+int RunCallCommand(int argc, char** argv);        // call incoming|outgoing|data|answer|hangup

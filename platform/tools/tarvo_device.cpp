@@ -25,6 +25,10 @@ const Command kCommands[] = {
     {"drag", RunDragCommand, "drag X1 Y1 X2 Y2 MS"},
     {"key", RunKeyCommand, "key NAME [down|up|hold MS]"},
     {"rotate", RunRotateCommand, "rotate 0|90|180|270"},
+    {"phone", RunPhoneCommand,
+     "phone operator NAME | flight on|off | signal 0..5 | cellular 0..7 | data N | battery PERCENT [charging] |\n"
+     "        headset on|off | bluetooth on|off | bt-headset stereo|handsfree|off | wifi on|off | ring MODE"},
+    {"call", RunCallCommand, "call incoming [NUMBER] | outgoing [NUMBER] | data | answer [ID] | hangup [ID]"},
 };
 
 // The usage: on stdout with exit 0 when asked for, on stderr with exit 2 after a mistake.

@@ -189,7 +189,8 @@ TEST_F(CommandTest, TimersRunOnTheManualClock) {
   EXPECT_EQ(resets + 1, IdleTimerResetCount());
   KillTimer(window, TIMER_IDLE_RESET);
 
-  // 1039: resume 2500 ms after a call.
+  // 1039: resume 2500 ms after a call that paused the music.
+  PausedByCall = 1;
   SetTimer(window, TIMER_RESUME_AFTER_CALL, 2500, nullptr);
   PumpFor(2499);
   EXPECT_EQ(1, PlayerState.Paused);

@@ -51,3 +51,38 @@ DWORD SetSystemPowerState(const WCHAR* state_name, DWORD state, DWORD options);
 BOOL PowerPolicyNotify(DWORD message, DWORD data);
 // The unattended mode as last told by this process.
 BOOL UnattendedModeOn();
+
+// The battery and the AC line. On the simulated device they are HKEY_LOCAL_MACHINE
+// "System\State\Battery" DWORDs "Percent" (255 = unknown, the default) and "AC" (0 battery, 1 on AC).
+#define BATTERY_STATE_KEY u"System\\State\\Battery"
+struct SYSTEM_POWER_STATUS_EX {
+  BYTE ACLineStatus;        // 0 offline, 1 online, 255 unknown
+  BYTE BatteryFlag;         // 1 high, 2 low, 4 critical, 8 charging, 128 no battery, 255 unknown
+  BYTE BatteryLifePercent;  // 0..100, 255 unknown
+  BYTE Reserved1;
+  DWORD BatteryLifeTime;
+  DWORD BatteryFullLifeTime;
+  BYTE Reserved2;
+  BYTE BackupBatteryFlag;
+  BYTE BackupBatteryLifePercent;
+  BYTE Reserved3;
+  DWORD BackupBatteryLifeTime;
+  DWORD BackupBatteryFullLifeTime;
+};
+// TRUE with the status filled; FALSE for a null argument.
+BOOL GetSystemPowerStatusEx(SYSTEM_POWER_STATUS_EX* status, BOOL update);
+
+// Power notifications. The device's power manager announces a change by writing HKEY_LOCAL_MACHINE
+// "System\State\Power" DWORDs "Message" (PBT_TRANSITION or PBT_POWERINFOCHANGE), "Flags" (the new
+// power state's flags) and then "Sequence" (one more than before); every process that asked for
+// notifications gets the record in its queue.
+#define POWER_STATE_KEY u"System\\State\\Power"
+#define PBT_TRANSITION 0x00000001u
+#define PBT_POWERINFOCHANGE 0x00000008u
+#define POWER_STATE_UNATTENDED 0x00400000u
+#define POWER_STATE_IDLE 0x00100000u
+#define POWER_STATE_BACKLIGHTON 0x02000000u
+// Announces a battery or AC change (after the "System\State\Battery" values were written).
+void BroadcastPowerInfoChange();
+// Announces a power-state transition with these flags.
+void BroadcastPowerTransition(DWORD flags);
