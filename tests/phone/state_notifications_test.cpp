@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/player_state.h"
 #include "gfx/display.h"
+#include "gfx/text.h"
 #include "phone/phone_status.h"
 #include "platform/clock.h"
 #include "platform/power.h"
@@ -16,7 +17,6 @@
 #include "platform/wide_string.h"
 #include "platform/window.h"
 #include "screens/language.h"
-#include "screens/tab_buttons.h"
 #include "support/device_fixture.h"
 #include "support/message_pump.h"
 
