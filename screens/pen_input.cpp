@@ -319,6 +319,7 @@ bool NowPlayingBackPenUp(int32_t x, int32_t y) {
   NowPlayingPressed.up = 0;
   if (!(y < (50 << HiResShift) && x < UpButton.width)) return false;
   PM2Back();
+  PlayerState.CurrentView = PlayerState.PreviousView;
   return true;
 }
 
