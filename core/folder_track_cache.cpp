@@ -12,6 +12,8 @@
 #include "platform/byte_cursor.h"
 #include "platform/files.h"
 #include "platform/wide_string.h"
+#include "screens/row_ring.h"
+#include "screens/seams.h"
 
 namespace {
 
@@ -146,10 +148,25 @@ void LoadFolderTrackRows(MusicInfo* info, const WCHAR* folder, const StringList&
 }
 
 void LoadCurrentFolderTracks(MusicInfo* info, const WCHAR* current_path) {
+  PrepareQueuePanel();
   WCHAR folder[MAX_PATH];
   GetFolderOfPath(current_path, folder, MAX_PATH);
   ClearEntries(DisplayList);
   LoadFolderTrackRows(info, folder, CurrentFolderList, &DisplayList);
+  ResetRowRing(CurrentFolderCount);
+}
+
+int32_t AlbumFlowLoadedAlbum = 0;
+
+void LoadAlbumFlowAlbum(MusicInfo* info, int32_t album, const WCHAR* folder) {
+  if (album == AlbumFlowLoadedAlbum) return;
+  if (DebugOn) Log(u"start load af af");
+  AlbumFlowLoadedAlbum = album;
+  LoadAlbumFlowSongs(info, folder);
+  SetAlbumTrackListRange(AlbumFlowSongCount);
+  PrepareAlbumTrackPanel(album);
+  ResetRowRing(AlbumFlowSongCount);
+  if (DebugOn) Log(u"end load af af");
 }
 
 void LoadAlbumFlowSongs(MusicInfo* info, const WCHAR* folder) {

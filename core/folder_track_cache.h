@@ -48,8 +48,14 @@ ListEntry BuildTrackRow(MusicInfo* info, const WCHAR* path, int track);
 // built from the files and the cache written (when the format can describe the folder).
 void LoadFolderTrackRows(MusicInfo* info, const WCHAR* folder, const StringList& files, EntryList* rows);
 
-// DisplayList := the track rows of the folder of current_path, whose files are CurrentFolderList.
+// DisplayList := the track rows of the folder of current_path, whose files are CurrentFolderList; the
+// queue panel prepared and the row ring reset for them.
 void LoadCurrentFolderTracks(MusicInfo* info, const WCHAR* current_path);
+// The album centred in the album flow (its record number and folder key), only when it is not the one
+// loaded last: its songs and track rows, the track list's range, the panel with its header, the row
+// ring reset. AlbumFlowLoadedAlbum is the one loaded last (0: none).
+extern int32_t AlbumFlowLoadedAlbum;
+void LoadAlbumFlowAlbum(MusicInfo* info, int32_t album, const WCHAR* folder);
 // The album flow's album: AlbumFlowSongList and its count := the folder's music files, sorted;
 // DisplayList := their track rows.
 void LoadAlbumFlowSongs(MusicInfo* info, const WCHAR* folder);

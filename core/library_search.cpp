@@ -7,10 +7,17 @@
 
 #include "core/debug_log.h"
 #include "core/path_helpers.h"
+#include "core/play_order.h"
+#include "core/play_queue.h"
 #include "core/player_settings.h"
 #include "core/player_state.h"
 #include "platform/files.h"
 #include "platform/wide_string.h"
+#include "screens/album_flow.h"
+#include "screens/library_lists.h"
+#include "screens/now_playing.h"
+#include "screens/row_ring.h"
+#include "screens/seams.h"
 
 namespace {
 
@@ -201,8 +208,11 @@ int32_t SearchMusic(const WCHAR* root) {
 }
 
 void RescanLibrary() {
+  ShowWaitCursor(true);
   ClearStrings(LibrarySongList);
   LibrarySongCount = SearchMusic(LibraryRoot);
+  ShowWaitCursor(false);
+  ResetNowPlayingScroll();
 }
 
 bool HasSubfolder(const WCHAR* path) {
@@ -223,7 +233,9 @@ bool HasSubfolder(const WCHAR* path) {
 }
 
 int32_t LoadFolderList() {
+  SetFolderChooserCount(0);
   ClearEntries(DisplayList);
+  ShowWaitCursor(true);
   const bool at_root = wcslen(BrowseFolder) < 2;
   const WCHAR* prefix = at_root ? u"" : BrowseFolder;
   WCHAR pattern[kPathChars];
@@ -243,6 +255,13 @@ int32_t LoadFolderList() {
     });
   }
   SortByFolderName(DisplayList);
+  SetFolderChooserCount(count);
+  ShowWaitCursor(false);
+  CalcFolderListMetrics(count);
+  ResetRowRing(count);
+  WCHAR caption[kPathChars + 16];
+  StringCchPrintfW(caption, kPathChars + 16, u"%s (%d)", BrowseFolder, count);
+  UpdateFolderHeader(caption);
   if (DebugOn) Log(u"loaded folder");
   return count;
 }
@@ -258,7 +277,9 @@ void DeleteFolderCaches(const WCHAR* folder) {
 }
 
 void ClearCaches() {
-  // The library folders are the folders of the library's songs, in order.
+  ShowWaitCursor(true);
+  FullStop();
+  // The library folders are the folders of the library's songs, in order (the album records' keys).
   WCHAR folder[kPathChars];
   std::u16string previous;
   bool first = true;
@@ -271,5 +292,30 @@ void ClearCaches() {
   }
   ClearEntries(PlayQueue);
   QueueCount = 0;
-  RescanLibrary();
+  CurrentIndex = 0;
+  ClearStrings(LibrarySongList);
+  LibrarySongCount = SearchMusic(LibraryRoot);
+  ResetNowPlayingScroll();
+
+  SongsList.Clear();
+  if (LibrarySongCount > 0) InitializeSongList();
+  AlbumCount = LibraryFolderCount;
+  AssignAF();
+  ShowWaitCursor(false);
+
+  for (ListView* view : {&AlbumsList, &ArtistsList, &ArtistAlbumsList, &PlaylistsList}) view->Clear();
+  switch (PlayerState.CurrentView) {
+    case VIEW_PLAYLISTS:
+      InitializePlaylistList();
+      break;
+    case VIEW_ALBUMS:
+      InitializeAlbumList();
+      break;
+    case VIEW_ARTISTS:
+      ArtistsSubState = 0;
+      InitializeArtistList();
+      break;
+    default:
+      break;
+  }
 }

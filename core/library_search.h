@@ -41,18 +41,21 @@ void FindMusicFolders(const WCHAR* folder);
 int32_t FindFolderMusic(const WCHAR* folder);
 int32_t FindFolderMusicInto(const WCHAR* folder, StringList& list);
 
-// Empties LibrarySongList and searches LibraryRoot again.
+// Empties LibrarySongList and searches LibraryRoot again (the wait cursor shown meanwhile); the ring
+// lists' scroll offsets go back to 0.
 void RescanLibrary();
 
 // True when the folder has a sub-folder that is not hidden ("\windows", in any case, counts as having
 // one without looking). The device root is listed with "<path>*".
 bool HasSubfolder(const WCHAR* path);
 // The folder chooser's rows: DisplayList := the visible sub-folders of BrowseFolder, text "\<name>",
-// flag 1 when that folder has a visible sub-folder, sorted by FolderNameLess. Returns their number.
+// flag 1 when that folder has a visible sub-folder, sorted by FolderNameLess; then the chooser's count,
+// scroll range, row ring and header caption "<BrowseFolder> (<count>)". Returns their number.
 int32_t LoadFolderList();
 
 // Deletes the three folder caches ("tarvo1.tag", "tarvo2.tag", "tarvo3.tag") of one music folder.
 void DeleteFolderCaches(const WCHAR* folder);
-// The library part of "Refresh Library": deletes the folder caches of every library folder, empties the
-// play queue and LibrarySongList and searches LibraryRoot again.
+// "Refresh Library": stops playing (FullStop), deletes the folder caches of every library folder,
+// empties the play queue and LibrarySongList and searches LibraryRoot again, then rebuilds the Songs
+// list, the album records and the list of the current view (the other list views are cleared).
 void ClearCaches();

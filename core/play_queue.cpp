@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/debug_log.h"
+#include "core/folder_track_cache.h"
 #include "core/library_search.h"
 #include "core/path_helpers.h"
 #include "core/playback.h"
@@ -15,6 +16,7 @@
 #include "screens/now_playing.h"
 
 int32_t CurrentIndex = 0;
+BYTE QueueTracksLoaded = 0;
 
 namespace {
 
@@ -118,6 +120,10 @@ void LoadCurrentFolder(BYTE keep_cursor_zero) {
   CurrentFolderCount = static_cast<int32_t>(CurrentFolderList.size());
   SetTrackListRange(CurrentFolderCount);
   PlayerState.FolderCursor = keep_cursor_zero ? 0 : FindString(CurrentFolderList, path.c_str());
+  if (QueueListShown && !path.empty()) {
+    LoadCurrentFolderTracks(MediaInfo, path.c_str());
+    QueueTracksLoaded = 1;
+  }
 }
 
 void MarkEarlierAlbumSongs() {

@@ -13,6 +13,9 @@ class ListView;
 
 // 0-based index of the current entry.
 extern int32_t CurrentIndex;
+// The current folder's track rows are in DisplayList (set when LoadCurrentFolder builds them for the
+// shown queue list; Now Playing reads and clears it).
+extern BYTE QueueTracksLoaded;
 
 // The entry at CurrentIndex, or null.
 ListEntry* CurrentEntry();
@@ -41,7 +44,8 @@ void StepBackCursor();
 // entry is current.
 int PlayCurrentEntry(int n);
 // CurrentFolderList := the music files of the current entry's folder, sorted; FolderCursor := 0 when
-// keep_cursor_zero is set, else the current path's position there (-1 when absent).
+// keep_cursor_zero is set, else the current path's position there (-1 when absent). While the Now
+// Playing queue list is shown the folder's track rows are rebuilt too.
 void LoadCurrentFolder(BYTE keep_cursor_zero);
 // In album shuffle with the current song not first in its folder: the history reads as if the album
 // had been played from its first song.

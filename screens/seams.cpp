@@ -83,3 +83,17 @@ void LeaveAlbumFlow() {}
 void FlowTrackTapped(int32_t, int32_t) {}
 // not built yet: a tap on the centred cover opens its tracks, on a side brings the next or previous.
 void FlowCoverTapped(int32_t, int32_t) {}
+// not built yet: the wait cursor or the arrow.
+void ShowWaitCursor(bool) {}
+// not built yet: scales "pabg.png" to the queue panel.
+void PrepareQueuePanel() {}
+// not built yet: scales "pabg.png" to the album-flow track panel and draws the album's header into it.
+void PrepareAlbumTrackPanel(int32_t) {}
+// not built yet: the album-flow track list's scroll range.
+void SetAlbumTrackListRange(int32_t) {}
+// not built yet: the folder chooser's folder count.
+void SetFolderChooserCount(int32_t) {}
+// not built yet: the folder chooser's header with the caption.
+void UpdateFolderHeader(const WCHAR*) {}
+// not built yet: the Songs list view from LibrarySongList.
+void InitializeSongList() {}

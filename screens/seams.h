@@ -81,3 +81,16 @@ void ToggleFlowTrackList();
 void LeaveAlbumFlow();
 void FlowTrackTapped(int32_t x, int32_t y);
 void FlowCoverTapped(int32_t x, int32_t y);
+// The wait cursor while the library is searched (shown) and after (the arrow again).
+void ShowWaitCursor(bool waiting);
+// Now Playing: the queue panel's picture scaled to the panel.
+void PrepareQueuePanel();
+// Album flow: the track panel with the album's header (cover, artist, album name), and the track
+// list's scroll range for the album's songs.
+void PrepareAlbumTrackPanel(int32_t album);
+void SetAlbumTrackListRange(int32_t count);
+// Folder chooser: its folder count and its header's caption.
+void SetFolderChooserCount(int32_t count);
+void UpdateFolderHeader(const WCHAR* caption);
+// Library lists: the Songs list view built from the library.
+void InitializeSongList();

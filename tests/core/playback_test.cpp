@@ -6,10 +6,14 @@
 #include <cstdio>
 
 #include "core/globals.h"
+#include "core/library_cache.h"
+#include "core/library_search.h"
+#include "core/path_helpers.h"
 #include "core/timer_ids.h"
 #include "phone/power.h"
 #include "platform/code_pages.h"
 #include "platform/power.h"
+#include "platform/wide_string.h"
 #include "player_fixture.h"
 
 namespace {
@@ -211,6 +215,60 @@ TEST(IdleResetInterval, TimeoutsGiveTheSmallerMinusHalfASecond) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.interval, IdleResetIntervalFor(c.battery, c.ac)) << c.battery << " " << c.ac;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerTest, RefreshingTheLibraryStopsThePlayingSongAndKeepsTheLibraryForTheNextStart) {
+  const std::u16string lib = DevicePath(device.scratch() + "/lib");
+  StringCchCopyW(LibraryRoot, PLAYER_PATH_CHARS, lib.c_str());
+  StringCchCopyW(DataFolder, PLAYER_PATH_CHARS, DevicePath(device.scratch()).c_str());
+  setenv("XDG_MUSIC_DIR", (device.scratch() + "/music").c_str(), 1);
+  Start(3);
+  ASSERT_EQ(0, PlayerState.Paused);
+  Calls();
+  ClearCaches();
+  EXPECT_EQ(std::vector<std::string>({"pause", "stop"}), Calls());
+  EXPECT_EQ(1, PlayerState.Paused);
+  EXPECT_EQ(10, NowPlayingAlpha);  // no song current
+  EXPECT_TRUE(PlayQueue.empty());
+  EXPECT_EQ(5, LibrarySongCount);
+  EXPECT_EQ(2, LibraryFolderCount);
+
+  // The caches written now give the next start the library.
+  WriteCaches();
+  ClearStrings(LibrarySongList);
+  LibrarySongCount = 0;
+  ReadLibraryCaches();
+  EXPECT_EQ(5, LibrarySongCount);
+  EXPECT_EQ(paths, LibrarySongList);
+  ReleaseWav();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerTest, TheShownQueueListGetsTheFoldersTrackRows) {
+  Start(1);
+  QueueListShown = 1;
+  QueueTracksLoaded = 0;
+  LoadCurrentFolder(0);
+  EXPECT_EQ(1, QueueTracksLoaded);
+  ASSERT_EQ(3u, DisplayList.size());
+  EXPECT_EQ(u"01", DisplayList[0].text);  // no tags: the file name without its extension
+  EXPECT_EQ(3, DisplayList[2].flag);      // track numbers from 1
+  EXPECT_TRUE(FileExists(DevicePath(device.scratch() + "/lib/A/tarvo2.tag").c_str()));
+  // Hidden, the rows are left alone.
+  QueueListShown = 0;
+  QueueTracksLoaded = 0;
+  ClearEntries(DisplayList);
+  LoadCurrentFolder(0);
+  EXPECT_EQ(0, QueueTracksLoaded);
+  EXPECT_TRUE(DisplayList.empty());
+  ReleaseWav();
 }
 
 }  // namespace
