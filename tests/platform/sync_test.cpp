@@ -186,9 +186,11 @@ TEST(Waits, TimeOutsFollowTheManualClock) {
 
 TEST(Waits, RealTimeOutsEnd) {
   HANDLE e = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  auto start = std::chrono::steady_clock::now();
+  // Measured on the device's millisecond clock, which the deadline counts in: a wait that starts late
+  // in one millisecond may end after 29.1 ms of real time, yet it waited 30 of the device's ticks.
+  const DWORD start = GetTickCount();
   EXPECT_EQ(WaitForSingleObject(e, 30), WAIT_TIMEOUT);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+  EXPECT_GE(GetTickCount() - start, 30u);
   CloseHandle(e);
 }
 
