@@ -47,7 +47,7 @@ void SharesOf(uint32_t source, uint32_t target, InterpolationHint hint, uint32_t
   } else if (target < source) {
     const double begin = i * scale, end = (i + 1) * scale;
     for (uint32_t s = static_cast<uint32_t>(begin); s < source && s < end; ++s) {
-      const double covered = std::fmin(end, s + 1.0) - std::fmax(begin, static_cast<double>(s));
+      const double covered = std::min(end, s + 1.0) - std::max(begin, static_cast<double>(s));
       if (covered <= 0) continue;
       index->push_back(s);
       shares->push_back(covered / scale);
@@ -88,7 +88,7 @@ AxisTaps MakeTaps(uint32_t source, uint32_t target, InterpolationHint hint, int 
     uint32_t sum = 0;
     size_t largest = 0;
     for (size_t k = 0; k < shares.size(); ++k) {
-      const uint32_t w = static_cast<uint32_t>(std::lround(shares[k] * one));
+      const uint32_t w = static_cast<uint32_t>(shares[k] * one + 0.5);
       axis.index.push_back(index[k]);
       axis.weight.push_back(w);
       sum += w;
