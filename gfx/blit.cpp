@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "gfx/blit_rotated.h"
 #include "gfx/blit_run.h"
@@ -128,8 +129,22 @@ int DrawImageColumn(const GfxImage* image, GfxDisplay* display, int32_t x, int32
   const uint8_t* sa = HasAlphaPlane(image) ? image->alpha + first_row * w + source_column : nullptr;
   const ptrdiff_t lx = display->logical_x_step / 2, ly = display->logical_y_step / 2;
   uint16_t* dst = LogicalPixel(display, static_cast<int32_t>(dx), static_cast<int32_t>(dy));
-  if (!display->axes_swapped) {
-    // One source pixel repeated across each row.
+  if (!display->axes_swapped && lx == 1) {
+    // One source pixel repeated across each row: the row is spelled out once so the dense run (the
+    // vector lanes) does the blend.
+    thread_local std::vector<uint16_t> row;
+    thread_local std::vector<uint8_t> row_alpha;
+    row.resize(static_cast<size_t>(cols));
+    if (sa) row_alpha.resize(static_cast<size_t>(cols));
+    const BlitRunFn dense = RunFor(rule, true);
+    for (int64_t r = 0; r < rows; ++r) {
+      if (r == 0 || src[r * w] != src[(r - 1) * w]) std::fill(row.begin(), row.end(), src[r * w]);
+      if (sa && (r == 0 || sa[r * w] != sa[(r - 1) * w]))
+        std::fill(row_alpha.begin(), row_alpha.end(), sa[r * w]);
+      dense(dst + r * ly, 1, nullptr, row.data(), sa ? row_alpha.data() : nullptr, 1,
+            static_cast<int32_t>(cols), c);
+    }
+  } else if (!display->axes_swapped) {
     for (int64_t r = 0; r < rows; ++r)
       run(dst + r * ly, lx, nullptr, src + r * w, sa ? sa + r * w : nullptr, 0, static_cast<int32_t>(cols),
           c);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "gfx/blit_run.h"
 #include "gfx/brush.h"
 #include "gfx/display.h"
 
@@ -24,7 +26,15 @@ void FillArea(GfxDisplay* display, int64_t x0, int64_t y0, int64_t x1, int64_t y
   if (x1 <= x0 || y1 <= y0) return;
   const ptrdiff_t lx = display->logical_x_step / 2, ly = display->logical_y_step / 2;
   uint16_t* p = LogicalPixel(display, static_cast<int32_t>(x0), static_cast<int32_t>(y0));
-  if (!display->axes_swapped) {
+  if (!display->axes_swapped && lx == 1 && alpha < GFX_ALPHA_OPAQUE) {
+    // Blended rows go through the blitter's dense blend (its vector lanes) from one row of the colour.
+    thread_local std::vector<uint16_t> row;
+    row.assign(static_cast<size_t>(x1 - x0), colour);
+    const gfx_internal::RunContext c = {alpha, 0, display->fold_shift, display->blend_mask};
+    const gfx_internal::BlitRunFn blend = gfx_internal::RunFor(gfx_internal::Rule::Blend, true);
+    for (int64_t y = 0; y < y1 - y0; ++y)
+      blend(p + y * ly, 1, nullptr, row.data(), nullptr, 1, static_cast<int32_t>(x1 - x0), c);
+  } else if (!display->axes_swapped) {
     for (int64_t y = 0; y < y1 - y0; ++y) FillRun(p + y * ly, lx, x1 - x0, colour, alpha, display);
   } else {
     for (int64_t x = 0; x < x1 - x0; ++x) FillRun(p + x * lx, ly, y1 - y0, colour, alpha, display);
