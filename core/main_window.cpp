@@ -24,8 +24,8 @@
 #include "platform/window.h"
 #include "screens/cover_threads.h"
 #include "screens/header_bar.h"
-#include "screens/seams.h"
 #include "screens/pen_input.h"
+#include "screens/seams.h"
 #include "screens/views.h"
 
 BYTE KeyPassThrough = 0;
@@ -224,7 +224,7 @@ void OnGSensor(WPARAM wparam) {
 }
 
 // The state-notification messages; false for any other message.
-bool OnStateMessage(HWND window, UINT message, WPARAM wparam) {
+bool OnStateMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   BYTE* slots = PhoneStatus.iconSlots;
   switch (message) {
     case MSG_SIGNAL_STRENGTH:
@@ -271,6 +271,9 @@ bool OnStateMessage(HWND window, UINT message, WPARAM wparam) {
       return true;
     case MSG_HEADSET_STATE:
       PostMessageW(window, MSG_BLUETOOTH_HEADSET, wparam & 0x14, 0);
+      return true;
+    case MSG_BATTERY_CHANGED:
+      UpdateBattery(wparam > 100 ? 100 : static_cast<int>(wparam), static_cast<int>(lparam));
       return true;
     default:
       return false;
@@ -326,7 +329,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       OnPlayerTimer(wparam);
       return 0;
     default:
-      if (OnStateMessage(window, message, wparam)) return 0;
+      if (OnStateMessage(window, message, wparam, lparam)) return 0;
       return DefWindowProcW(window, message, wparam, lparam);
   }
 }

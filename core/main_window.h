@@ -46,6 +46,8 @@ enum StateMessage : UINT {
   MSG_CELLULAR_DATA_TYPE = 0x8042,
   MSG_WIRED_HEADSET = 0x804F,
   MSG_HEADSET_STATE = 0x8050,
+  // From the power thread: wParam the battery percent (255 unknown), lParam the AC line status.
+  MSG_BATTERY_CHANGED = 0x8060,
 };
 
 // The key that toggles the panel off and on.

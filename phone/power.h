@@ -7,8 +7,6 @@
 
 // The requirement held on "WAV1:" (null when none is held).
 extern HANDLE AudioPowerHandle;
-// The display was switched off by the player or by the power manager.
-extern BYTE LcdIsOff;
 // Tick of the last switch-on, 0 before any.
 extern DWORD LcdOnTick;
 

@@ -142,6 +142,7 @@ void UpdateBattery(int percent, int ac_line_status) {
   if (DebugOn) Log(u"Battery:%d %d", percent, ac_line_status);
   PhoneStatus.batteryPercent = percent;
   PhoneStatus.batteryState = static_cast<BYTE>(ac_line_status);
+  OnExternalPower = ac_line_status == 1 ? 1 : 0;
   uint32_t red = 230, green = 230, blue = 230;
   if (percent <= 20) green = blue = 0;
   if (ac_line_status == 1) {

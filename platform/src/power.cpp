@@ -130,9 +130,13 @@ namespace {
 void Broadcast(DWORD message, DWORD flags) {
   DWORD sequence = 0;
   RegistryGetDWORD(HKEY_LOCAL_MACHINE, POWER_STATE_KEY, u"Sequence", &sequence);
-  RegistrySetDWORD(HKEY_LOCAL_MACHINE, POWER_STATE_KEY, u"Message", message);
-  RegistrySetDWORD(HKEY_LOCAL_MACHINE, POWER_STATE_KEY, u"Flags", flags);
-  RegistrySetDWORD(HKEY_LOCAL_MACHINE, POWER_STATE_KEY, u"Sequence", sequence + 1);
+  ++sequence;
+  WCHAR name[24];
+  StringCchPrintfW(name, 24, u"Message%u", sequence);
+  RegistrySetDWORD(HKEY_LOCAL_MACHINE, POWER_STATE_KEY, name, message);
+  StringCchPrintfW(name, 24, u"Flags%u", sequence);
+  RegistrySetDWORD(HKEY_LOCAL_MACHINE, POWER_STATE_KEY, name, flags);
+  RegistrySetDWORD(HKEY_LOCAL_MACHINE, POWER_STATE_KEY, u"Sequence", sequence);
 }
 }  // namespace
 

@@ -5,8 +5,25 @@
 
 #include "platform/code_pages.h"
 #include "platform/gdi.h"
+#include "platform/registry.h"
 #include "platform/window.h"
 #include "screen_internal.h"
+
+namespace {
+// The panel's power state, published as HKEY_LOCAL_MACHINE "System\State\Power" DWORD "Display".
+int SetPanelPower(int in_size, LPCSTR in) {
+  VIDEO_POWER_MANAGEMENT record;
+  if (!in || in_size < static_cast<int>(sizeof record)) return -1;
+  std::memcpy(&record, in, sizeof record);
+  if (record.Length < sizeof record ||
+      (record.PowerState != VideoPowerOn && record.PowerState != VideoPowerOff))
+    return -1;
+  return SUCCEEDED(
+             RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Power", u"Display", record.PowerState))
+             ? 1
+             : -1;
+}
+}  // namespace
 
 int ExtEscape(HDC dc, int escape, int in_size, LPCSTR in, int out_size, LPSTR out) {
   if (!dc) {
@@ -18,8 +35,12 @@ int ExtEscape(HDC dc, int escape, int in_size, LPCSTR in, int out_size, LPSTR ou
     if (in_size < 4 || !in) return 0;
     DWORD asked;
     std::memcpy(&asked, in, 4);
-    return (asked == GETRAWFRAMEBUFFER && s.has_raw) || asked == QUERYESCSUPPORT ? 1 : 0;
+    return (asked == GETRAWFRAMEBUFFER && s.has_raw) || asked == QUERYESCSUPPORT ||
+                   asked == SETPOWERMANAGEMENT
+               ? 1
+               : 0;
   }
+  if (escape == SETPOWERMANAGEMENT) return SetPanelPower(in_size, in);
   if (escape != GETRAWFRAMEBUFFER) return 0;
   {
     std::lock_guard<std::mutex> g(screen::Lock());

@@ -15,3 +15,4 @@ int RunKeyCommand(int argc, char** argv);         // key NAME [down|up|hold MS]
 int RunRotateCommand(int argc, char** argv);      // rotate DEG
 int RunPhoneCommand(int argc, char** argv);       // phone VALUE SETTING
 int RunCallCommand(int argc, char** argv);        // call incoming|outgoing|data|answer|hangup
+int RunPowerCommand(int argc, char** argv);       // power screen on|off|unattended|state|ac|status

@@ -28,6 +28,7 @@ const Command kCommands[] = {
     {"phone", RunPhoneCommand,
      "phone operator NAME | flight on|off | signal 0..5 | cellular 0..7 | data N | battery PERCENT [charging] |\n"
      "        headset on|off | bluetooth on|off | bt-headset stereo|handsfree|off | wifi on|off | ring MODE"},
+    {"power", RunPowerCommand, "power screen on|off | unattended | state FLAGS | ac on|off | status"},
     {"call", RunCallCommand, "call incoming [NUMBER] | outgoing [NUMBER] | data | answer [ID] | hangup [ID]"},
 };
 

@@ -9,7 +9,7 @@
 
 #include "platform/types.h"
 
-enum class HandleKind { File, Find, Event, Thread, MsgQueue, Process, Snapshot, PowerRequirement };
+enum class HandleKind { File, Find, Event, Thread, MsgQueue, Process, Snapshot, PowerRequirement, PowerNotification };
 
 // The base of every object behind a handle. Each piece of the layer derives its own record; records
 // of the waitable kinds (Event, Thread, MsgQueue, Process) derive from the layer's waitable record, as

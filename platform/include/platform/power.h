@@ -72,10 +72,10 @@ struct SYSTEM_POWER_STATUS_EX {
 // TRUE with the status filled; FALSE for a null argument.
 BOOL GetSystemPowerStatusEx(SYSTEM_POWER_STATUS_EX* status, BOOL update);
 
-// Power notifications. The device's power manager announces a change by writing HKEY_LOCAL_MACHINE
-// "System\State\Power" DWORDs "Message" (PBT_TRANSITION or PBT_POWERINFOCHANGE), "Flags" (the new
-// power state's flags) and then "Sequence" (one more than before); every process that asked for
-// notifications gets the record in its queue.
+// Power notifications. The device's power manager announces event N by writing HKEY_LOCAL_MACHINE
+// "System\State\Power" DWORDs "Message<N>" (PBT_TRANSITION or PBT_POWERINFOCHANGE), "Flags<N>" (the
+// new power state's flags) and then "Sequence" := N; every process that asked for notifications gets
+// each event after its request, in order, in its queue.
 #define POWER_STATE_KEY u"System\\State\\Power"
 #define PBT_TRANSITION 0x00000001u
 #define PBT_POWERINFOCHANGE 0x00000008u
@@ -86,3 +86,32 @@ BOOL GetSystemPowerStatusEx(SYSTEM_POWER_STATUS_EX* status, BOOL update);
 void BroadcastPowerInfoChange();
 // Announces a power-state transition with these flags.
 void BroadcastPowerTransition(DWORD flags);
+
+// A notification record as read from the queue: the header, then for PBT_POWERINFOCHANGE a
+// POWER_BROADCAST_POWER_INFO, for PBT_TRANSITION the new state's name (Length bytes, UTF-16).
+struct POWER_BROADCAST {
+  DWORD Message;
+  DWORD Flags;
+  DWORD Length;  // bytes of the data after the header
+  BYTE SystemPowerState[1];
+};
+struct POWER_BROADCAST_POWER_INFO {
+  DWORD dwNumLevels;
+  DWORD dwBatteryLifeTime;
+  DWORD dwBatteryFullLifeTime;
+  DWORD dwBackupBatteryLifeTime;
+  DWORD dwBackupBatteryFullLifeTime;
+  BYTE bACLineStatus;
+  BYTE bBatteryFlag;
+  BYTE bBatteryLifePercent;
+  BYTE bBackupBatteryFlag;
+  BYTE bBackupBatteryLifePercent;
+};
+#define POWER_BROADCAST_BYTES 44
+#define PBT_POWERSTATUSCHANGE 0x00000002u
+// From now on, the announced events of these kinds are written into the queue (a write handle to it is
+// opened: the queue may be a read handle). A handle for StopPowerNotifications, or null.
+HANDLE RequestPowerNotifications(HANDLE queue, DWORD kinds);
+BOOL StopPowerNotifications(HANDLE notifications);
+// The requests of this process that are in force.
+int PowerNotificationRequests();

@@ -114,6 +114,16 @@ BOOL SystemParametersInfoW(UINT action, UINT size, void* param, UINT flags);
 
 #define QUERYESCSUPPORT 8
 #define GETRAWFRAMEBUFFER 0x00020001
+// The panel's power: a VIDEO_POWER_MANAGEMENT record in; 1 done, -1 a bad record. On the simulated
+// device the state is HKEY_LOCAL_MACHINE "System\State\Power" DWORD "Display" (1 on, 4 off).
+#define SETPOWERMANAGEMENT 6147
+#define VideoPowerOn 1
+#define VideoPowerOff 4
+struct VIDEO_POWER_MANAGEMENT {
+  ULONG Length;  // 12
+  ULONG DPMSVersion;
+  ULONG PowerState;
+};
 #define FORMAT_565 1
 #define FORMAT_555 2
 struct RawFrameBufferInfo {
