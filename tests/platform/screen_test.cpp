@@ -114,7 +114,9 @@ TEST_F(Screen, TheRawFrameBufferIsThePanelUnrotated) {
   EXPECT_EQ(ExtEscape(dc, GETRAWFRAMEBUFFER, 0, nullptr, 4, reinterpret_cast<LPSTR>(&info)), -1);
   DWORD asked = GETRAWFRAMEBUFFER;
   EXPECT_EQ(ExtEscape(dc, QUERYESCSUPPORT, 4, reinterpret_cast<LPCSTR>(&asked), 0, nullptr), 1);
-  asked = 6147;
+  asked = SETPOWERMANAGEMENT;
+  EXPECT_EQ(ExtEscape(dc, QUERYESCSUPPORT, 4, reinterpret_cast<LPCSTR>(&asked), 0, nullptr), 1);
+  asked = 6148;
   EXPECT_EQ(ExtEscape(dc, QUERYESCSUPPORT, 4, reinterpret_cast<LPCSTR>(&asked), 0, nullptr), 0);
   Settings("size 30 20\nwithout raw\n");
   EXPECT_EQ(ExtEscape(dc, GETRAWFRAMEBUFFER, 0, nullptr, sizeof info, reinterpret_cast<LPSTR>(&info)), 0);
