@@ -1,5 +1,5 @@
-// Random-access byte input under the MPEG and WAVE probes: an open file (LockedFile) or a block of
-// memory (MemorySource, for tests and fuzzing). Positions are 64-bit; kNoPosition (INT64_MAX) is the
+// Random-access byte input under the probes and the tag readers: an open file (LockedFile), a block
+// cache over another source (CachedSource), or a block of memory (MemorySource, for tests and fuzzing). Positions are 64-bit; kNoPosition (INT64_MAX) is the
 // "no position" answer of a closed source and of a search that finds nothing.
 #pragma once
 
