@@ -16,6 +16,7 @@
 #include "screens/album_flow.h"
 #include "screens/library_lists.h"
 #include "screens/now_playing.h"
+#include "screens/pen_input.h"
 #include "screens/row_ring.h"
 #include "screens/seams.h"
 

@@ -6,9 +6,13 @@
 #include "core/debug_log.h"
 #include "core/entry_list.h"
 #include "core/globals.h"
+#include "core/library_search.h"
+#include "core/on_the_go.h"
+#include "core/path_helpers.h"
 #include "core/play_order.h"
 #include "core/play_queue.h"
 #include "core/playback.h"
+#include "core/player_settings.h"
 #include "core/player_state.h"
 #include "core/timer_ids.h"
 #include "platform/clock.h"
@@ -198,10 +202,29 @@ void AlbumFlowPenDown(int32_t x, int32_t y) {
   AlbumFlowMotion = 0;  // a moving flow stops under the finger
 }
 
-// What a tap on a song row does: the song plays and Now Playing comes in.
+// What a tap on a song row does: in add mode the song (or every song, for Add All Songs) goes to the
+// On-The-Go list and its row is marked; else the song plays (a random one for the Shuffle row, with
+// shuffle on; any other row turns shuffle off) and Now Playing comes in.
 void SongTap(ListView* list, BYTE queue_whole_library) {
   WCHAR key[PLAYER_PATH_CHARS];
-  if (!list->GetPressedKey(key, PLAYER_PATH_CHARS)) return;
+  if (OTGstate == 1) {
+    if (list->IsAddAllSongsPressed()) {
+      AddListToOnTheGo(*list);
+    } else if (list->GetPressedKey(key, PLAYER_PATH_CHARS)) {
+      WCHAR name[PLAYER_PATH_CHARS];
+      GetFileName(key, name, PLAYER_PATH_CHARS);
+      OnTheGoList.AddItem(key, name);
+      list->MarkPressed();
+    }
+    return;
+  }
+  if (list->ResolveShuffle(key, PLAYER_PATH_CHARS) == 1) {
+    ShuffleMode = 1;
+    SetRegByte(u"PlayShuffle", 1);
+  } else {
+    if (!list->GetPressedKey(key, PLAYER_PATH_CHARS)) return;
+    ShuffleMode = 0;
+  }
   if (queue_whole_library) {
     if (PlayingSubList) {
       QueueFromLibrary();
@@ -212,6 +235,9 @@ void SongTap(ListView* list, BYTE queue_whole_library) {
   }
   SetPlayMusic(key);
 }
+
+int32_t FolderChooserRows = 0;
+WCHAR TappedArtist[PLAYER_PATH_CHARS] = {};  // the artist whose albums are listed
 
 void ListPenUp(int32_t x, int32_t y) {
   ListView* list = CurrentListView();
@@ -510,7 +536,7 @@ void ListScreensPenUp(int32_t x, int32_t y) {
     const int32_t R = 28 << s;
     const int32_t row =
         RowAt(y - FolderListScroll.offset, FolderHeader.GetHeight() + (16 << s), R, FolderChooserCount());
-    if (row >= 0) FolderRowTapped(row, x <= Layout.screenWidth - (40 << s));
+    if (row >= 0) FolderRowTapped(row, x <= Layout.screenWidth - (40 << s) ? 1 : 0);
     FolderRowPressed = 0;
   }
   PenDownX = PenDownY = 0;
@@ -583,4 +609,154 @@ void AlbumFlowPenUp(int32_t x, int32_t y) {
     FlowCoverTapped(x, y);
   }
   AlbumFlowOffset = 0;
+}
+
+void SetFolderChooserCount(int32_t count) { FolderChooserRows = std::max(count, 0); }
+int32_t FolderChooserCount() { return FolderChooserRows; }
+
+void FolderRowTapped(int32_t row, BYTE set_library) {
+  if (row < 0 || row >= FolderChooserRows || row >= static_cast<int32_t>(DisplayList.size())) return;
+  StringCchCopyW(BrowseStartFolder, PLAYER_PATH_CHARS, BrowseFolder);
+  const std::u16string& name = DisplayList[static_cast<size_t>(row)].text;
+  if (wcslen(BrowseFolder) <= 1)
+    StringCchCopyW(BrowseFolder, PLAYER_PATH_CHARS, name.c_str());
+  else if (StringCchCatW(BrowseFolder, PLAYER_PATH_CHARS, name.c_str()) != S_OK)
+    StringCchCopyW(BrowseFolder, PLAYER_PATH_CHARS, BrowseStartFolder);  // too long: nothing changes
+  if (set_library || FolderChooserRows == 1) {
+    SetLibraryFolder();
+  } else {
+    FolderListScroll.offset = 0;
+    LoadFolderList();
+    SlideForward();
+  }
+}
+
+void HeaderBackPressed() {
+  BYTE& view = PlayerState.CurrentView;
+  switch (view) {
+    case VIEW_FOLDER_CHOOSER: {
+      WCHAR* slash = wcsrchr(BrowseFolder, u'\\');
+      if (slash == BrowseFolder || !slash)
+        StringCchCopyW(BrowseFolder, PLAYER_PATH_CHARS, u"\\");
+      else
+        *slash = 0;
+      FolderListScroll.offset = 0;
+      LoadFolderList();
+      SlideBack();
+      return;
+    }
+    case VIEW_PLAYLISTS:
+      if (PlaylistsSubState == 3 && OTGstate == 2) {
+        Change2AddPlayList(VIEW_SONGS);
+        return;
+      }
+      if (PlaylistsSubState == 2 || PlaylistsSubState == 3) {
+        PlaylistsSubState = 0;
+        SlideBack();
+      }
+      return;
+    case VIEW_ARTISTS:
+      if (ArtistsSubState == 2) {
+        ArtistsSubState = ArtistAlbumsList.GetItemCount() == 1 ? 0 : 1;
+        SlideBack();
+      } else if (ArtistsSubState == 1) {
+        ArtistsSubState = 0;
+        SlideBack();
+      }
+      return;
+    case VIEW_ALBUMS:
+      if (AlbumsSubState == 2) {
+        AlbumsSubState = 1;
+        SlideBack();
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void ListRowTapped(ListView* list, const WCHAR* text) {
+  WCHAR key[PLAYER_PATH_CHARS];
+  const bool has_key = list->GetPressedKey(key, PLAYER_PATH_CHARS) != 0;
+  switch (PlayerState.CurrentView) {
+    case VIEW_PLAYLISTS:
+      if (PlaylistsSubState == 0) {
+        if (list->IsOnTheGoPressed()) {
+          if (OnTheGoList.GetItemCount() > 0) {
+            PlaylistsSubState = 3;
+            PrepareOnTheGoScreen();
+            SlideForward();
+          } else {
+            Change2AddPlayList(VIEW_SONGS);
+          }
+        } else if (has_key) {
+          ShowPlaylistSongs(key);
+          PlaylistsSubState = 2;
+          SlideForward();
+        }
+      } else if (PlaylistsSubState == 3) {
+        if (DebugOn) Log(u"OTG mouse up %d OTGstate=%d", list->pressed_index, OTGstate);
+        if (OTGstate == 2) {
+          DeletePlayList();
+        } else {
+          if (list->ResolveShuffle(key, PLAYER_PATH_CHARS) == 1) {
+            ShuffleMode = 1;
+            SetRegByte(u"PlayShuffle", 1);
+          } else if (has_key) {
+            ShuffleMode = 0;
+          } else {
+            return;
+          }
+          PlayOnTheGoSong(key);
+        }
+      }
+      return;
+    case VIEW_ARTISTS:
+      if (ArtistsSubState == 0) {
+        StringCchCopyW(TappedArtist, PLAYER_PATH_CHARS, text);
+        ArtistListAlbum(text);
+        if (ArtistsSubState == 0) ArtistsSubState = 1;
+        SlideForward();
+      } else if (ArtistsSubState == 1) {
+        if (OTGstate == 1 && list->IsAddAllSongsPressed()) {
+          AddListToOnTheGo(AlbumSongsList);
+          return;
+        }
+        const int shuffle = list->ResolveShuffle(key, PLAYER_PATH_CHARS);
+        if (shuffle == 2) {
+          ShowArtistSongs(TappedArtist);
+          QueueFromListView(AlbumSongsList);
+          ShuffleMode = 2;
+          SetRegByte(u"PlayShuffle", 2);
+          WCHAR song[PLAYER_PATH_CHARS];
+          if (AlbumSongsList.GetRandomKey(song, PLAYER_PATH_CHARS)) SetPlayMusic(song);
+          return;
+        }
+        if (list->IsAllSongsPressed())
+          ShowArtistSongs(TappedArtist);
+        else if (has_key)
+          ShowAlbumSongs(key, text);
+        ArtistsSubState = 2;
+        SlideForward();
+      }
+      return;
+    case VIEW_ALBUMS:
+      if (list->ResolveShuffle(key, PLAYER_PATH_CHARS) == 2) {
+        QueueFromLibrary();
+        PlayingSubList = 0;
+        ShuffleMode = 2;
+        SetRegByte(u"PlayShuffle", 2);
+        PlayerState.FolderCursor = 0;
+        WCHAR song[PLAYER_PATH_CHARS];
+        if (SongsList.GetRandomKey(song, PLAYER_PATH_CHARS)) SetPlayMusic(song);
+        return;
+      }
+      if (!has_key) return;
+      ShowAlbumSongs(key, text);
+      AlbumsSubState = 2;
+      SlideForward();
+      return;
+    default:
+      return;
+  }
 }

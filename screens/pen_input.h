@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+class ListView;
+
 // The display orientation at start-up (0, 1, 2 or 4); the current one is ScreenOrientation.
 extern BYTE NativeOrientation;
 
@@ -47,5 +49,16 @@ void ListScreensPenUp(int32_t x, int32_t y);
 void AlbumFlowPenUp(int32_t x, int32_t y);
 // The released item of the More menu.
 void MenuCommand(int item);
+// The folder chooser's number of rows (set when its list is loaded).
+void SetFolderChooserCount(int32_t count);
+int32_t FolderChooserCount();
+// A tapped folder row: the folder becomes the library (set_library, or when it is the only one listed)
+// or the chooser descends into it.
+void FolderRowTapped(int32_t row, BYTE set_library);
+// The header's left (back or Up) button of the view on screen.
+void HeaderBackPressed();
+// A tap on a row of the list on screen that is not a song (playlist file, On-The-Go row and rows,
+// artist, album, All Songs, Shuffle Albums, Add All Songs); the row's text given.
+void ListRowTapped(ListView* list, const WCHAR* text);
 // What a released tab (0..4) does: the view, its sub-state and the lists it shows.
 void ShowTab(int tab);

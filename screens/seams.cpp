@@ -41,20 +41,12 @@ void InitializeAlbumList() {}
 void Change2AddPlayList(int) {}
 // not built yet: leaves add mode and shows the On-The-Go list.
 void AddModeDone() {}
-// not built yet: opens the playlist, the On-The-Go list, an artist's albums or an album's songs.
-void ListRowTapped(ListView*, const WCHAR*) {}
-// not built yet: goes back one level with a back slide.
-void HeaderBackPressed() {}
 // not built yet: clears the On-The-Go list or cancels.
 void OnTheGoMenuCommand(int) {}
 // not built yet: searches the library again and rebuilds the lists.
 void RefreshLibraryFromMenu() {}
 // not built yet: opens the folder chooser with a back slide.
 void OpenFolderChooser() {}
-// not built yet: the folder count of the chooser.
-int32_t FolderChooserCount() { return 0; }
-// not built yet: sets the folder as the library (SetLibraryFolder) or descends into it.
-void FolderRowTapped(int32_t, BYTE) {}
 // not built yet: draws the folder list, its header, the status bar, the tab bar and the credit line.
 void RedrawFoldersScreen() {}
 // not built yet: slides the old screen out to the right.
@@ -91,9 +83,21 @@ void PrepareQueuePanel() {}
 void PrepareAlbumTrackPanel(int32_t) {}
 // not built yet: the album-flow track list's scroll range.
 void SetAlbumTrackListRange(int32_t) {}
-// not built yet: the folder chooser's folder count.
-void SetFolderChooserCount(int32_t) {}
 // not built yet: the folder chooser's header with the caption.
 void UpdateFolderHeader(const WCHAR*) {}
 // not built yet: the Songs list view from LibrarySongList.
 void InitializeSongList() {}
+// not built yet: lists the playlist file's songs in PlaylistSongsList.
+void ShowPlaylistSongs(const WCHAR*) {}
+// not built yet: lists the artist's albums (or its songs when it has one album).
+void ArtistListAlbum(const WCHAR*) {}
+// not built yet: lists all songs of the artist.
+void ShowArtistSongs(const WCHAR*) {}
+// not built yet: lists the album folder's songs under its caption.
+void ShowAlbumSongs(const WCHAR*, const WCHAR*) {}
+// not built yet: removes the pressed On-The-Go row.
+void DeletePlayList() {}
+// not built yet: sets the browse path as the library root, searches it, shows the Songs list.
+void SetLibraryFolder() {}
+// not built yet: slides the new list screen in from the right.
+void SlideForward() {}

@@ -47,20 +47,12 @@ void InitializeAlbumList();
 // Library lists: add mode on view 1..3; its Done button.
 void Change2AddPlayList(int view);
 void AddModeDone();
-// Library lists: a tap on a drill-down row (playlist file, On-The-Go row, artist, album, All Songs,
-// Shuffle Albums, On-The-Go rows) of the list on screen, the row's text given.
-void ListRowTapped(ListView* list, const WCHAR* text);
-// Library lists: the header's left (back) button of the view on screen.
-void HeaderBackPressed();
 // Library lists: the Clear-playlist menu's item.
 void OnTheGoMenuCommand(int item);
 // Library lists: Refresh Library from the More menu.
 void RefreshLibraryFromMenu();
-// Folder chooser: opened from the More menu; the number of folders listed; a tapped folder row (set as
-// the library, or descended into); the screen with its header and bars.
+// Folder chooser: opened from the More menu; the screen with its header and bars.
 void OpenFolderChooser();
-int32_t FolderChooserCount();
-void FolderRowTapped(int32_t row, BYTE set_library);
 void RedrawFoldersScreen();
 // Transitions: the back slide of the list screens; the forward slide to Now Playing with the song bar;
 // the exit animation.
@@ -89,8 +81,21 @@ void PrepareQueuePanel();
 // list's scroll range for the album's songs.
 void PrepareAlbumTrackPanel(int32_t album);
 void SetAlbumTrackListRange(int32_t count);
-// Folder chooser: its folder count and its header's caption.
-void SetFolderChooserCount(int32_t count);
+// Folder chooser: its header's caption.
 void UpdateFolderHeader(const WCHAR* caption);
 // Library lists: the Songs list view built from the library.
 void InitializeSongList();
+
+// Library lists: the songs of a playlist file; the On-The-Go list's view; an artist's albums (sub-state
+// 1, or 2 at once for an artist with one album); all songs of an artist; an album's songs with its
+// caption; the pressed On-The-Go row removed (edit mode).
+void ShowPlaylistSongs(const WCHAR* playlist_path);
+void ArtistListAlbum(const WCHAR* artist);
+void ShowArtistSongs(const WCHAR* artist);
+void ShowAlbumSongs(const WCHAR* folder, const WCHAR* caption);
+void DeletePlayList();
+// Folder chooser: the chosen folder becomes the library root, the library is searched and the Songs
+// list slides in.
+void SetLibraryFolder();
+// Transitions: the forward slide of the list screens.
+void SlideForward();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/entry_list.h"
+#include "core/library_search.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "screens/about_view.h"
@@ -109,6 +110,69 @@ TEST_P(ViewsBothTest, TabsThatCannotBePressed) {
   EXPECT_EQ(OTGstate, 0);
   ResetBotButton();
   EXPECT_FALSE(TabPenUp(0, TabX(0), TabY()));  // not pressed
+}
+
+// The header's back button in each drill-down, and the folder chooser's descent and way back up.
+TEST_P(ViewsBothTest, BackButtonsAndTheFolderChooser) {
+  struct Back {
+    BYTE view, sub, albums, sub_after;
+  } backs[] = {{VIEW_ALBUMS, 2, 0, 1},  {VIEW_ARTISTS, 2, 1, 0},   {VIEW_ARTISTS, 2, 2, 1},
+               {VIEW_ARTISTS, 1, 2, 0}, {VIEW_PLAYLISTS, 2, 0, 0}, {VIEW_PLAYLISTS, 3, 0, 0}};
+  for (const Back& b : backs) {
+    ArtistAlbumsList.Clear();
+    for (int i = 0; i < b.albums; ++i) ArtistAlbumsList.AddItem(u"\\a", u"album");
+    PlayerState.CurrentView = b.view;
+    BYTE& sub = b.view == VIEW_ALBUMS    ? AlbumsSubState
+                : b.view == VIEW_ARTISTS ? ArtistsSubState
+                                         : PlaylistsSubState;
+    sub = b.sub;
+    HeaderBackPressed();
+    EXPECT_EQ(sub, b.sub_after) << int(b.view) << " " << int(b.sub) << " albums " << int(b.albums);
+  }
+  ArtistAlbumsList.Clear();
+
+  const std::string root = device.scratch() + "/card";
+  MakeTree(root, {{"Jazz/Live/", ""}, {"Rock/", ""}});
+  const std::u16string top = DevicePath(root);
+  StringCchCopyW(BrowseFolder, PLAYER_PATH_CHARS, top.c_str());
+  PlayerState.CurrentView = VIEW_FOLDER_CHOOSER;
+  ASSERT_EQ(LoadFolderList(), 2);
+  EXPECT_EQ(FolderChooserCount(), 2);
+  // A press on the first row's sub-folder arrow, released 9 << s away after 40 ms, descends.
+  const int32_t R = 28 << s, first = FolderHeader.GetHeight() + (16 << s);
+  const int32_t x = W() - (20 << s), y = first + R / 2;
+  OnPenDown(x, y);
+  ASSERT_EQ(FolderRowPressed, 1);
+  EXPECT_EQ(FolderPressRect.left, W() - (10 << s) - SubFolderPicture.width);
+  AdvanceManualClock(40);
+  ListScreensPenUp(x, y + (9 << s));
+  EXPECT_EQ(std::u16string(BrowseFolder), top + u"\\Jazz");
+  EXPECT_EQ(FolderChooserCount(), 1);
+  // 11 << s away is no tap.
+  PenIsDown = 0;
+  OnPenDown(W() / 2, y);
+  EXPECT_EQ(FolderPressRect.left, 5 << s);
+  AdvanceManualClock(40);
+  ListScreensPenUp(W() / 2, y + (11 << s));
+  EXPECT_EQ(std::u16string(BrowseFolder), top + u"\\Jazz");
+  // The Up button goes back to the parent.
+  HeaderBackPressed();
+  EXPECT_EQ(std::u16string(BrowseFolder), top);
+  EXPECT_EQ(FolderChooserCount(), 2);
+  // A press held 20 ms is no tap; then a tap on the name of the second folder makes it the library.
+  PenIsDown = 0;
+  OnPenDown(W() / 2, y + R);
+  AdvanceManualClock(20);
+  ListScreensPenUp(W() / 2, y + R);
+  EXPECT_EQ(std::u16string(BrowseFolder), top);
+  PenIsDown = 0;
+  OnPenDown(W() / 2, y + R);
+  AdvanceManualClock(40);
+  ListScreensPenUp(W() / 2, y + R);
+  EXPECT_EQ(std::u16string(BrowseFolder), top + u"\\Rock");
+  PlayerState.CurrentView = VIEW_SONGS;
+  ClearEntries(DisplayList);
+  SetFolderChooserCount(0);
 }
 
 // Every view's pen-down targets at both resolutions, upright.
