@@ -272,6 +272,9 @@ bool OnStateMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case MSG_HEADSET_STATE:
       PostMessageW(window, MSG_BLUETOOTH_HEADSET, wparam & 0x14, 0);
       return true;
+    case MSG_SHAKE_SHUFFLE:
+      ShakeShuffleNext();
+      return true;
     case MSG_BATTERY_CHANGED:
       UpdateBattery(wparam > 100 ? 100 : static_cast<int>(wparam), static_cast<int>(lparam));
       return true;

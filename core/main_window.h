@@ -48,6 +48,8 @@ enum StateMessage : UINT {
   MSG_HEADSET_STATE = 0x8050,
   // From the power thread: wParam the battery percent (255 unknown), lParam the AC line status.
   MSG_BATTERY_CHANGED = 0x8060,
+  // From the shake thread: shuffle on and the next song (shake action 3).
+  MSG_SHAKE_SHUFFLE = 0x8061,
 };
 
 // The key that toggles the panel off and on.

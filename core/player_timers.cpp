@@ -110,7 +110,7 @@ void OnPlayerTimer(UINT_PTR id) {
       break;
     case TIMER_SHAKE_START:
       if (DebugOn) Log(u"Start GS polling");
-      if (ShakeStartEvent) EventModify(ShakeStartEvent, EVENT_PULSE);
+      if (ShakeStartEvent) SetEvent(ShakeStartEvent);  // stays set until the thread takes it
       break;
     case TIMER_HIDE_MEDIA_WINDOW:
       HideMediaPlayerWindow();

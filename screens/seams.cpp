@@ -71,6 +71,8 @@ void Move2NextAlbumFlow(int) {}
 void ToggleFlowTrackList() {}
 // not built yet: leaves the album flow for Now Playing.
 void LeaveAlbumFlow() {}
+// not built yet: returns while AlbumFlowLocked is set, else slides into the album flow turned by the code.
+void EnterAlbumFlow(int) {}
 // not built yet: plays the tapped track row of the centred album.
 void FlowTrackTapped(int32_t, int32_t) {}
 // not built yet: a tap on the centred cover opens its tracks, on a side brings the next or previous.

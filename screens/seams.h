@@ -71,6 +71,8 @@ void Move2PrevAlbumFlow(int continuing);
 void Move2NextAlbumFlow(int continuing);
 void ToggleFlowTrackList();
 void LeaveAlbumFlow();
+// Enters the album flow turned by the rotation code; nothing while AlbumFlowLocked is set.
+void EnterAlbumFlow(int rotation);
 void FlowTrackTapped(int32_t x, int32_t y);
 void FlowCoverTapped(int32_t x, int32_t y);
 // The wait cursor while the library is searched (shown) and after (the arrow again).

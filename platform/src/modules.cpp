@@ -1,4 +1,4 @@
-// The device's loadable modules: "ddraw.dll" and "GX.dll", built into the layer.
+// The device's loadable modules: "ddraw.dll", "GX.dll" and the sensor library, built into the layer.
 #include "platform/modules.h"
 
 #include <mutex>
@@ -6,6 +6,7 @@
 
 #include "platform/code_pages.h"
 #include "platform/ddraw.h"
+#include "platform/gsensor.h"
 #include "platform/screen.h"
 #include "platform/wide_string.h"
 
@@ -23,7 +24,7 @@ struct Entry {
 
 struct Module {
   const char16_t* name;
-  Entry entries[2];
+  Entry entries[3];
   int loads;
 };
 
@@ -34,6 +35,11 @@ Module modules[] = {
     {u"GX.dll",
      {{u"?GXOpenInput@@YAHXZ", reinterpret_cast<FARPROC>(&GxOpenInput)},
       {u"?GXCloseInput@@YAHXZ", reinterpret_cast<FARPROC>(&GxCloseInput)}},
+     0},
+    {SENSOR_LIBRARY,
+     {{u"HTCSensorOpen", reinterpret_cast<FARPROC>(&SensorOpen)},
+      {u"HTCSensorClose", reinterpret_cast<FARPROC>(&SensorClose)},
+      {u"HTCSensorGetDataOutput", reinterpret_cast<FARPROC>(&SensorGetDataOutput)}},
      0},
 };
 
@@ -51,6 +57,7 @@ Module* Find(HMODULE handle) {
 bool Present(const Module& m) {
   const DeviceScreenSettings s = ReadScreenSettings();
   const unsigned faults = ScreenFaults();
+  if (&m == &modules[2]) return GSensorOnDevice();
   if (&m == &modules[0]) return s.has_ddraw && !(faults & kFaultDirectDrawLoad);
   return s.has_gx && !(faults & kFaultGxLoad);
 }

@@ -1,6 +1,8 @@
 // System volume and sound state of the simulated device, kept in its registry.
 #include "platform/sound.h"
 
+#include <atomic>
+
 #include "platform/registry.h"
 #include "platform/wide_string.h"
 
@@ -17,7 +19,7 @@ MMRESULT waveOutGetVolume(HWAVEOUT, DWORD* volume) {
 
 MMRESULT waveOutSetVolume(HWAVEOUT, DWORD volume) {
   return SUCCEEDED(RegistrySetDWORD(HKEY_CURRENT_USER, kVolumeKey, u"Volume", volume)) ? MMSYSERR_NOERROR
-                                                                                      : MMSYSERR_ERROR;
+                                                                                       : MMSYSERR_ERROR;
 }
 
 HRESULT SndGetSound(SND_EVENT, SNDFILEINFO* info) {
@@ -34,3 +36,14 @@ HRESULT SndSetSound(SND_EVENT, const SNDFILEINFO* info, BOOL) {
   if (!info || info->sstType > SND_SOUNDTYPE_NONE) return E_INVALIDARG;
   return RegistrySetDWORD(HKEY_CURRENT_USER, kVolumeKey, u"SoundType", static_cast<DWORD>(info->sstType));
 }
+
+namespace {
+std::atomic<DWORD> beeps{0};
+}  // namespace
+
+BOOL MessageBeep(UINT) {
+  ++beeps;
+  return TRUE;
+}
+
+DWORD MessageBeepCount() { return beeps.load(); }

@@ -15,4 +15,8 @@ int RunKeyCommand(int argc, char** argv);         // key NAME [down|up|hold MS]
 int RunRotateCommand(int argc, char** argv);      // rotate DEG
 int RunPhoneCommand(int argc, char** argv);       // phone VALUE SETTING
 int RunCallCommand(int argc, char** argv);        // call incoming|outgoing|data|answer|hangup
+int RunGSensorCommand(int argc, char** argv);     // gsensor CODE|off
+int RunShakeCommand(int argc, char** argv);       // shake [READINGS]
+int RunLightCommand(int argc, char** argv);       // light LEVEL
+int RunTiltCommand(int argc, char** argv);        // tilt A B
 int RunPowerCommand(int argc, char** argv);       // power screen on|off|unattended|state|ac|status

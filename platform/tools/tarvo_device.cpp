@@ -26,9 +26,14 @@ const Command kCommands[] = {
     {"key", RunKeyCommand, "key NAME [down|up|hold MS]"},
     {"rotate", RunRotateCommand, "rotate 0|90|180|270"},
     {"phone", RunPhoneCommand,
-     "phone operator NAME | flight on|off | signal 0..5 | cellular 0..7 | data N | battery PERCENT [charging] |\n"
+     "phone operator NAME | flight on|off | signal 0..5 | cellular 0..7 | data N | battery PERCENT "
+     "[charging] |\n"
      "        headset on|off | bluetooth on|off | bt-headset stereo|handsfree|off | wifi on|off | ring MODE"},
     {"power", RunPowerCommand, "power screen on|off | unattended | state FLAGS | ac on|off | status"},
+    {"gsensor", RunGSensorCommand, "gsensor CODE | off"},
+    {"shake", RunShakeCommand, "shake [READINGS]"},
+    {"light", RunLightCommand, "light LEVEL"},
+    {"tilt", RunTiltCommand, "tilt A B"},
     {"call", RunCallCommand, "call incoming [NUMBER] | outgoing [NUMBER] | data | answer [ID] | hangup [ID]"},
 };
 

@@ -27,3 +27,8 @@ struct SNDFILEINFO {
 
 HRESULT SndGetSound(SND_EVENT event, SNDFILEINFO* info);
 HRESULT SndSetSound(SND_EVENT event, const SNDFILEINFO* info, BOOL suppress_ui);
+
+// The system's alert sound of a message-box type. The simulated device has no speaker for it: the beeps
+// are counted (MessageBeepCount). TRUE.
+BOOL MessageBeep(UINT type);
+DWORD MessageBeepCount();
