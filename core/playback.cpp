@@ -121,7 +121,7 @@ int PlayFile(const WCHAR* path, int32_t start, BYTE paused) {
   UpdateTimeTexts(PlayPosition);
   PlaceSeekKnob(PlayPosition, PlayDuration);
   UpdateTrackCounter();
-  SaveNowPlaying();
+  SaveNowPlaying(tags.album, tags.artist, tags.title);
 
   PlayStartTick = GetTickCount();
   SkipNextStopEvent = 1;

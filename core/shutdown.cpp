@@ -28,6 +28,7 @@
 #include "platform/window.h"
 #include "screens/cover_threads.h"
 #include "screens/library_lists.h"
+#include "screens/now_playing.h"
 #include "screens/seams.h"
 
 void (*ShutdownStepObserver)(const char* step) = nullptr;

@@ -1,18 +1,263 @@
 // The Now Playing screen.
 #include "screens/now_playing.h"
 
-// not built yet: selects the path in every list view, or clears the selection.
-void SyncLists(const WCHAR*) {}
-// not built yet: loads the folder's cover picture.
-void LoadAlbumPicture(const WCHAR*) {}
+#include <algorithm>
+
+#include "core/debug_log.h"
+#include "core/globals.h"
+#include "core/path_helpers.h"
+#include "core/play_queue.h"
+#include "core/player_settings.h"
+#include "core/player_state.h"
+#include "gfx/blit.h"
+#include "gfx/display.h"
+#include "gfx/picture.h"
+#include "gfx/text.h"
+#include "gfx/transform.h"
+#include "musicinfo/music_info.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "platform/wide_string.h"
+#include "screens/album_flow.h"
+#include "screens/folder_caches.h"
+#include "screens/layout.h"
+#include "screens/library_lists.h"
+#include "screens/seams.h"
+#include "screens/skin.h"
+#include "screens/song_bar.h"
+
+WCHAR CurrentTitle[PLAYER_PATH_CHARS];
+GfxImage AlbumPicture, SmallAlbumPicture, AlbumReflection;
+BYTE AlbumPictureLoaded;
+WCHAR ShownPictureFolder[PLAYER_PATH_CHARS];
+
+namespace {
+
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kGrey = RGB(200, 200, 200);
+
+// Renders a single-line text on black (the transparent colour of the song bar's blits); an empty text
+// clears the image.
+void RenderLine(GfxImage* image, HFONT font, COLORREF colour, const WCHAR* text) {
+  if (!text || !text[0] || !font ||
+      !RenderTextWithFont(image, &Display, font, colour, text, DT_SINGLELINE, 0, 0, 0, RGB(0, 0, 0), 0, 0))
+    ResetImage(image, 0);
+}
+
+// Writes one REG_SZ value under the player's key with its terminating NUL; a key that cannot be opened
+// is skipped.
+void WriteText(HKEY key, const WCHAR* name, const WCHAR* text) {
+  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                 static_cast<DWORD>((wcslen(text) + 1) * sizeof(WCHAR)));
+}
+
+bool OpenPlayerKey(HKEY* key) {
+  DWORD disposition = 0;
+  return RegCreateKeyExW(HKEY_CURRENT_USER, PLAYER_SETTINGS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                         KEY_ALL_ACCESS, nullptr, key, &disposition) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+void TitleFromFileName(const WCHAR* path, WCHAR* dest, size_t dest_size) {
+  if (!dest || dest_size == 0) return;
+  dest[0] = 0;
+  if (!path) return;
+  const int32_t length = static_cast<int32_t>(wcslen(path));
+  int32_t slash = -1;
+  for (int32_t i = length - 1; i >= 2; --i)
+    if (path[i] == u'\\') {
+      slash = i;
+      break;
+    }
+  if (slash < 0) return;
+  const int32_t count = std::min<int32_t>(length - slash - 1 - 4, static_cast<int32_t>(dest_size) - 1);
+  if (count <= 0) return;
+  std::copy(path + slash + 1, path + slash + 1 + count, dest);
+  dest[count] = 0;
+}
+
+int GetCurrentTitle(MusicInfo* info, const WCHAR* path) {
+  if (!info) return 0;
+  MusicTags tags = {};
+  info->Open(path);
+  info->GetTags(&tags, PlayerState.FastAlbumPic, nullptr);
+  info->Close();
+  if (tags.title[0])
+    StringCchCopyW(CurrentTitle, PLAYER_PATH_CHARS, tags.title);
+  else
+    TitleFromFileName(path, CurrentTitle, PLAYER_PATH_CHARS);
+  return 1;
+}
+
+int GetMInfo(const WCHAR* path, MusicTags* tags) {
+  if (!MediaInfo || !path || !tags) return 0;
+  if (DebugOn) Log(u"GetMInfo: %s", path);
+  WCHAR folder[PLAYER_PATH_CHARS];
+  GetFolderOfPath(path, folder, PLAYER_PATH_CHARS);
+  // The caller normally holds the song open; otherwise it is opened (and closed) here.
+  const bool opened_here = wcscmp(MediaInfo->path, path) != 0;
+  if (opened_here) MediaInfo->Open(path);
+  WCHAR picture[PLAYER_PATH_CHARS];
+  if (!AlwaysLoadEmbedAlbumPic &&
+      FindAlbumFolderPicture(folder, picture, PLAYER_PATH_CHARS, NowPlayingPicturePath)) {
+    MediaInfo->GetTags(tags, PlayerState.FastAlbumPic, nullptr);
+  } else {
+    DeleteFileW(NowPlayingPicturePath);
+    MediaInfo->GetTags(tags, PlayerState.FastAlbumPic, NowPlayingPicturePath);
+    WCHAR target[PLAYER_PATH_CHARS];
+    if (FileExists(NowPlayingPicturePath) && FolderFilePath(folder, u"folder.jpg", target, PLAYER_PATH_CHARS))
+      CopyFileW(NowPlayingPicturePath, target, TRUE);
+  }
+  if (opened_here) MediaInfo->Close();
+  if (tags->title[0]) return 1;
+  TitleFromFileName(path, tags->title, MUSIC_TAG_TEXT);
+  return tags->artist[0] || tags->album[0] ? 1 : 0;
+}
+
+void ShowSongTexts(const MusicTags* tags) {
+  if (!tags) {
+    for (GfxImage& line : NowPlayingLineImages) ResetImage(&line, 0);
+    return;
+  }
+  RenderLine(&NowPlayingLineImages[LINE_ALBUM], SongInfoFont, kGrey, tags->album);
+  RenderLine(&NowPlayingLineImages[LINE_ARTIST], SongInfoFont, kGrey, tags->artist);
+  RenderLine(&NowPlayingLineImages[LINE_TITLE], TitleFont, kWhite, tags->title);
+  StringCchCopyW(CurrentTitle, PLAYER_PATH_CHARS, tags->title);
+}
+
+void ShowControlTitles(const WCHAR* title, const WCHAR* album, const WCHAR* artist) {
+  if (title && title[0]) {
+    RenderLine(&NowPlayingLineImages[LINE_TITLE], TitleFont, kWhite, title);
+    StringCchCopyW(CurrentTitle, PLAYER_PATH_CHARS, title);
+  }
+  if (album && album[0]) RenderLine(&NowPlayingLineImages[LINE_ALBUM], SongInfoFont, kGrey, album);
+  if (artist && artist[0]) RenderLine(&NowPlayingLineImages[LINE_ARTIST], SongInfoFont, kGrey, artist);
+  LayoutSongBar();
+  ResetNowPlayingMarquee();
+}
+
+void SaveCurrentAlbum(const WCHAR* path) {
+  HKEY key;
+  if (!OpenPlayerKey(&key)) return;
+  WriteText(key, u"CurrentAlbum", path ? path : u"");
+  RegFlushKey(key);
+  RegCloseKey(key);
+}
+
+void SaveNowPlaying(const WCHAR* album, const WCHAR* artist, const WCHAR* title) {
+  HKEY key;
+  if (!OpenPlayerKey(&key)) return;
+  WriteText(key, u"CurrentAlbumName", album ? album : u"");
+  WriteText(key, u"CurrentArtist", artist ? artist : u"");
+  WriteText(key, u"CurrentTitle", title ? title : u"");
+  RegFlushKey(key);
+  RegCloseKey(key);
+}
+
+void ClearNowPlaying() {
+  SaveNowPlaying(u"", u"", u" ");
+  SaveCurrentAlbum(u"");
+}
+
+void SyncLists(const WCHAR* path) {
+  if (DebugOn) Log(u"SyncLists");
+  const BYTE previous = PlayerState.PreviousView;
+  SongsList.SelectKey(path, previous == VIEW_SONGS);
+  const bool songs_shown =
+      (previous == VIEW_ALBUMS && AlbumsSubState == 2) || (previous == VIEW_ARTISTS && ArtistsSubState == 2);
+  AlbumSongsList.SelectKey(path, songs_shown);
+  if (previous != VIEW_PLAYLISTS) return;
+  PlaylistSongsList.SelectKey(path, PlaylistsSubState == 2);
+  OnTheGoList.SelectKey(path, PlaylistsSubState == 3);
+}
+
+bool LoadAlbumPicture(const WCHAR* song_path) {
+  WCHAR folder[PLAYER_PATH_CHARS];
+  GetFolderOfPath(song_path, folder, PLAYER_PATH_CHARS);
+  WCHAR picture[PLAYER_PATH_CHARS];
+  bool temporary = true;
+  if (AlwaysLoadEmbedAlbumPic)
+    StringCchCopyW(picture, PLAYER_PATH_CHARS, NowPlayingPicturePath);
+  else
+    temporary = !FindAlbumFolderPicture(folder, picture, PLAYER_PATH_CHARS, NowPlayingPicturePath);
+  if (DebugOn) Log(u"Album Pic: %s", picture);
+  StringCchCopyW(ShownPictureFolder, PLAYER_PATH_CHARS, folder);
+  const int32_t box = Layout.coverSize;
+  if (LoadPicture(&AlbumPicture, &Display, picture, FIT_INSIDE, box, box, 0)) {
+    AlbumPictureLoaded = 1;
+    Place.coverX = (Layout.screenWidth - AlbumPicture.width) / 2;
+    Place.coverY = CalcAlbumPicArea(AlbumPicture.height);
+    const int32_t small = 33 << HiResShift;
+    if (!LoadPicture(&SmallAlbumPicture, &Display, picture, FIT_INSIDE, small, small, 0))
+      ResetImage(&SmallAlbumPicture, 0);
+    Place.reflectionY = Place.coverY + AlbumPicture.height;
+    const int32_t rows = std::min(Layout.screenHeight - Place.reflectionY, AlbumPicture.height);
+    if (rows <= 0 || !MakeReflection(&AlbumReflection, &AlbumPicture, rows)) ResetImage(&AlbumReflection, 0);
+    if (temporary) SaveCurrentAlbum(u"");
+    SaveCurrentAlbum(picture);
+    return true;
+  }
+  AlbumPictureLoaded = 0;
+  ResetImage(&AlbumPicture, 0);
+  ResetImage(&SmallAlbumPicture, 0);
+  ResetImage(&AlbumReflection, 0);
+  Place.coverX = (Layout.screenWidth - DefaultCover.width) / 2;
+  Place.coverY = CalcAlbumPicArea(DefaultCover.height);
+  Place.reflectionY = Place.coverY + DefaultCover.height;
+  SaveCurrentAlbum(u"");
+  return false;
+}
+
+bool DrawAlbumPicture(int32_t x) {
+  if (!AlbumPictureLoaded || !AlbumPicture.width) return false;
+  DrawImage(&AlbumPicture, &Display, x + Place.coverX, Place.coverY, 0, 0, 0, 0, SRCCOPY, 32);
+  if (AlbumReflection.width)
+    DrawImage(&AlbumReflection, &Display, x + Place.coverX, Place.reflectionY, 0, 0, 0, 0,
+              HasAlphaPlane(&AlbumReflection) ? BLEND_TRANSPARENT_ALPHA : SRCCOPY, 32);
+  return true;
+}
+
 // not built yet: slides the cover in the direction.
 void SlideNowPlayingArt(int) {}
-// not built yet: renders the track counter.
-void UpdateTrackCounter() {}
+
+void FormatTrackCounter(WCHAR* text, size_t size) {
+  const int32_t identity = PlayerState.PlayIdentityCounter;
+  const int32_t position = ShuffleMode ? identity : CurrentIndex + 1;
+  if (DebugOn)
+    _snwprintf(text, size, u"%d of %d(%d)", position, QueueCount, ShuffleMode ? CurrentIndex + 1 : identity);
+  else
+    _snwprintf(text, size, u"%d of %d", position, QueueCount);
+  if (size) text[size - 1] = 0;
+}
+
+void UpdateTrackCounter() {
+  WCHAR text[TIME_FORMAT_CHARS];
+  FormatTrackCounter(text, TIME_FORMAT_CHARS);
+  RenderLine(&TrackCounterImage, SmallFont, kWhite, text);
+}
+
+void FormatPlayTime(int32_t seconds, WCHAR* text, size_t size) {
+  const int64_t magnitude = seconds < 0 ? -static_cast<int64_t>(seconds) : seconds;
+  _snwprintf(text, size, seconds < 0 ? u"-%d:%02d" : u"%d:%02d", static_cast<int>(magnitude / 60),
+             static_cast<int>(magnitude % 60));
+  if (size) text[size - 1] = 0;
+}
+
+int32_t RemainingSeconds(int32_t elapsed, int32_t duration) {
+  return static_cast<int32_t>((static_cast<double>(elapsed) - duration) - 0.9);
+}
+
+void UpdateTimeTexts(int32_t seconds) {
+  WCHAR text[TIME_FORMAT_CHARS];
+  FormatPlayTime(seconds, text, TIME_FORMAT_CHARS);
+  RenderLine(&ElapsedTimeImage, SmallFont, kWhite, text);
+  FormatPlayTime(RemainingSeconds(seconds, PlayDuration), text, TIME_FORMAT_CHARS);
+  RenderLine(&RemainingTimeImage, SmallFont, kWhite, text);
+}
+
 // not built yet: refreshes the header buttons.
 void UpdateHeaderButtons() {}
-// not built yet: renders the time texts.
-void UpdateTimeTexts(int32_t) {}
 // not built yet: sets the track list's scroll range.
 void SetTrackListRange(int32_t) {}
 // not built yet: stops the lists' coasting.

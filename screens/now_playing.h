@@ -1,12 +1,53 @@
 // The Now Playing screen: cover, song bar, track counter, time texts and the lists shown in it.
 #pragma once
 
+#include "gfx/image.h"
 #include "platform/types.h"
 
+class MusicInfo;
+
+struct MusicTags;
+// The song's tags for a song that starts, with its album picture found or written to the temporary
+// file (and kept as "folder.jpg" beside the song when none exists); an empty tag title becomes the file
+// name. 0 without a media-info object or when no title, artist or album was found.
+int GetMInfo(const WCHAR* path, MusicTags* tags);
+// The title (white), album and artist (grey) text images from the tags; null clears them.
+void ShowSongTexts(const MusicTags* tags);
+// The control's titles; an empty text leaves its image as it is. Then the song bar is laid out again
+// and the marquee reset.
+void ShowControlTitles(const WCHAR* title, const WCHAR* album, const WCHAR* artist);
 // Marks the path as playing in the list views; a null path clears the marks.
 void SyncLists(const WCHAR* path);
-// Loads the album picture of the song's folder for the cover.
-void LoadAlbumPicture(const WCHAR* song_path);
+// The current song's title (the tag title, else the file name), its album picture fitted into the cover
+// box with its 33 << s copy and its reflection (loaded: AlbumPictureLoaded, else the default cover is
+// shown), and the folder whose picture is shown.
+extern WCHAR CurrentTitle[260];
+extern GfxImage AlbumPicture, SmallAlbumPicture, AlbumReflection;
+extern BYTE AlbumPictureLoaded;
+extern WCHAR ShownPictureFolder[260];
+
+// The title rule for a path: the file name after the last backslash found at index 2 or later, without
+// its last four characters (the extension); empty without such a backslash or for a name of four
+// characters or fewer.
+void TitleFromFileName(const WCHAR* path, WCHAR* dest, size_t dest_size);
+// Fills CurrentTitle from the song's tags or its file name; 0 without a media-info object.
+int GetCurrentTitle(MusicInfo* info, const WCHAR* path);
+// Loads the picture of the song's folder (or the embedded picture's temporary file) for the cover and
+// publishes it as "CurrentAlbum"; false when the default cover is used ("CurrentAlbum" "").
+bool LoadAlbumPicture(const WCHAR* song_path);
+// Draws the loaded album picture and its reflection shifted by x; false when none is loaded.
+bool DrawAlbumPicture(int32_t x);
+// The registry values other programs read: "CurrentAlbum" (the picture file), and "CurrentAlbumName",
+// "CurrentArtist", "CurrentTitle"; ClearNowPlaying writes "", "", " " and "" (no song).
+void SaveCurrentAlbum(const WCHAR* path);
+void SaveNowPlaying(const WCHAR* album, const WCHAR* artist, const WCHAR* title);
+void ClearNowPlaying();
+// The track counter's text ("n of m", with the debug log "n of m(k)"), cut to `size` characters.
+void FormatTrackCounter(WCHAR* text, size_t size);
+// A play time "m:ss", "-m:ss" below 0, cut to `size` characters; the remaining time shown for the
+// elapsed seconds of a song of `duration` seconds (negative while time is left).
+void FormatPlayTime(int32_t seconds, WCHAR* text, size_t size);
+int32_t RemainingSeconds(int32_t elapsed, int32_t duration);
 // Slides the cover to the current song's picture, +1 forward or -1 back.
 void SlideNowPlayingArt(int direction);
 // Renders the "n of m" track counter.

@@ -3,18 +3,8 @@
 
 #include "musicinfo/music_tags.h"
 
-// not built yet: reads the song's tags and its album picture for the cover.
-int GetMInfo(const WCHAR*, MusicTags*) { return 0; }
-// not built yet: renders the title, album and artist text images.
-void ShowSongTexts(const MusicTags*) {}
-// not built yet: renders the control's titles, centres the title and lays out the song bar.
-void ShowControlTitles(const WCHAR*, const WCHAR*, const WCHAR*) {}
 // not built yet: places the knob at bar left + seconds x bar width / duration - knob width / 2.
 void PlaceSeekKnob(int32_t, int32_t) {}
-// not built yet: writes "CurrentTitle", "CurrentArtist", "CurrentAlbum" and "CurrentAlbumName".
-void SaveNowPlaying() {}
-// not built yet: writes empty current title, artist, album and album picture.
-void ClearNowPlaying() {}
 // not built yet: redraws the play times when the options panel shows and the knob is not held.
 void RedrawPlayTimes() {}
 // not built yet: the Now Playing seek buttons' hold test.

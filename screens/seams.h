@@ -7,20 +7,8 @@
 struct GfxImage;
 struct MusicTags;
 
-// Now Playing: the song's tags and album picture (1 when the tags were read).
-int GetMInfo(const WCHAR* path, MusicTags* tags);
-// Now Playing: the title (white), album and artist (grey) text images from the tags; null clears the
-// title, album, artist and small-title images.
-void ShowSongTexts(const MusicTags* tags);
-// Now Playing: the control's titles; an empty text leaves its image as it is. Then the title is centred
-// again, the song bar laid out and the marquee reset.
-void ShowControlTitles(const WCHAR* title, const WCHAR* album, const WCHAR* artist);
 // Now Playing: the seek-bar knob for the position.
 void PlaceSeekKnob(int32_t seconds, int32_t duration);
-// Now Playing: title, artist and album published to the registry ("CurrentTitle", ...); empty texts
-// clear them.
-void SaveNowPlaying();
-void ClearNowPlaying();
 // Now Playing: the play times redrawn (position timer).
 void RedrawPlayTimes();
 // Views: true while the pen holds a Now Playing seek button and the hold has lasted long enough to

@@ -23,6 +23,7 @@
 #include "screens/kinetic_scroll.h"
 #include "screens/layout.h"
 #include "screens/library_lists.h"
+#include "screens/now_playing.h"
 #include "screens/pen_input.h"
 #include "screens/seams.h"
 #include "screens/skin.h"
@@ -56,6 +57,7 @@ void DrawListBars() {
 
 // The cover and its mirror image below it, the mirror made once per picture.
 void DrawCover(int32_t x) {
+  if (DrawAlbumPicture(x)) return;
   const GfxImage* cover = &DefaultCover;
   if (!cover->width) return;
   const int32_t cx = x + (Layout.screenWidth - cover->width) / 2;

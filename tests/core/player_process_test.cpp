@@ -85,8 +85,9 @@ TEST_F(PlayerProcessTest, FirstRunWritesTheSettingsAndLaterRunsKeepThem) {
   EXPECT_EQ(Close(Start({}, err)), 0);
   EXPECT_NE(ReadWholeFile(err).find("DISCLAIMER"), std::string::npos);  // the notices, headless
   auto first = KeyDump();
-  // The 27 values of the full set, and "LastPlayIdentity" that the shutdown saves with the last song.
-  EXPECT_EQ(first.size(), 28u);
+  // The 27 values of the full set, "LastPlayIdentity" that the shutdown saves with the last song, and
+  // the four "Current..." values it clears for other programs.
+  EXPECT_EQ(first.size(), 32u);
   EXPECT_TRUE(
       std::any_of(first.begin(), first.end(), [](const auto& v) { return v.first == "LastPlayIdentity"; }));
 
@@ -160,7 +161,7 @@ TEST_F(PlayerProcessTest, ADamagedRegistryIsKeptAsideAndThePlayerStartsOnDefault
     EXPECT_NE(log.find(logged), std::u16string::npos);
     EXPECT_EQ(log.find(logged), log.rfind(logged));
     EXPECT_EQ(log.substr(log.size() - 7), u"\tquit\r\n");
-    EXPECT_EQ(KeyDump().size(), 28u);  // the first run's set, as on a new device
+    EXPECT_EQ(KeyDump().size(), 32u);  // the first run's set, as on a new device
   }
 }
 
