@@ -245,7 +245,22 @@ void ListPenUp(int32_t x, int32_t y) {
   int32_t drag_from = -1;
   const int tap = list ? list->PenUp(x, y, NoFling(150), text, PLAYER_PATH_CHARS, &drag_from) : 0;
   const BYTE view = PlayerState.CurrentView;
-  if (tap == 1 && list && list->pressed_index >= 0 && !MenuState) {
+  const bool on_the_go = view == VIEW_PLAYLISTS && PlaylistsSubState == 3;
+  if (on_the_go && tap == 1 && list && (list->left_button_pressed || list->right_button_pressed)) {
+    // The button row: Done in edit mode; else Edit and Clear.
+    if (OTGstate == 2) {
+      OpenOnTheGo(OnTheGoList.GetItemCount());
+    } else if (list->left_button_pressed) {
+      OTGstate = 2;
+      InitializeOnTheGo();
+    } else if (OnTheGoList.GetItemCount() > 0) {
+      MenuState = 2;
+      BuildClearPlaylistMenu();
+    }
+    list->left_button_pressed = list->right_button_pressed = 0;
+  } else if (on_the_go && drag_from >= 0 && tap != 1) {
+    SyncOnTheGo2PlayList(drag_from);
+  } else if (tap == 1 && list && list->pressed_index >= 0 && !MenuState) {
     if (view == VIEW_SONGS) {
       if (DebugOn) Log(u"Released ML %d %s", list->pressed_index, text);
       SongTap(list, 1);

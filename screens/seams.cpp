@@ -43,8 +43,6 @@ void RedrawFoldersScreen() {}
 void SlideBack() {}
 // not built yet: slides Now Playing in from the right with its song bar.
 void SlideForwardWithSongBar() {}
-// not built yet: fades out and sets the exit timer.
-void ScheduleExit() {}
 // not built yet: the queue of the current album over the song bar.
 void DrawQueuePanel(int32_t) {}
 // not built yet: the Now Playing pen-up rules (buttons, knobs, options panel, queue rows).
@@ -93,3 +91,7 @@ void DeletePlayList() {}
 void SetLibraryFolder() {}
 // not built yet: slides the new list screen in from the right.
 void SlideForward() {}
+// not built yet: rebuilds the On-The-Go list's look and head rows for OTGstate.
+void InitializeOnTheGo() {}
+// not built yet: leaves edit mode (the list rebuilt, or back to the playlist files when empty).
+void OpenOnTheGo(int32_t) {}

@@ -42,11 +42,9 @@ void RefreshLibraryFromMenu();
 // Folder chooser: opened from the More menu; the screen with its header and bars.
 void OpenFolderChooser();
 void RedrawFoldersScreen();
-// Transitions: the back slide of the list screens; the forward slide to Now Playing with the song bar;
-// the exit animation.
+// Transitions: the back slide of the list screens; the forward slide to Now Playing with the song bar.
 void SlideBack();
 void SlideForwardWithSongBar();
-void ScheduleExit();
 // Now Playing: the queue panel shifted by x; the pen-up rules of the screen.
 void DrawQueuePanel(int32_t x);
 void NowPlayingPenUp(int32_t x, int32_t y);
@@ -89,3 +87,6 @@ void DeletePlayList();
 void SetLibraryFolder();
 // Transitions: the forward slide of the list screens.
 void SlideForward();
+// Library lists: the On-The-Go list view rebuilt for the current OTGstate; leaving its edit mode.
+void InitializeOnTheGo();
+void OpenOnTheGo(int32_t count);
