@@ -19,6 +19,7 @@
 #include "platform/wide_string.h"
 #include "platform/window.h"
 #include "screens/about_view.h"
+#include "screens/album_flow_motion.h"
 #include "screens/button_menu.h"
 #include "screens/header_bar.h"
 #include "screens/kinetic_scroll.h"

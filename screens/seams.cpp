@@ -51,10 +51,6 @@ void NowPlayingPenUp(int32_t, int32_t) {}
 void RedrawAlbumFlow(float) {}
 // not built yet: the play/pause and info corner buttons.
 void DrawAlbumFlowButtons() {}
-// not built yet: the five-frame move to the previous album.
-void Move2PrevAlbumFlow(int) {}
-// not built yet: the five-frame move to the next album.
-void Move2NextAlbumFlow(int) {}
 // not built yet: flips the centred cover to its track list and back.
 void ToggleFlowTrackList() {}
 // not built yet: leaves the album flow for Now Playing.
@@ -63,8 +59,6 @@ void LeaveAlbumFlow() {}
 void EnterAlbumFlow(int) {}
 // not built yet: plays the tapped track row of the centred album.
 void FlowTrackTapped(int32_t, int32_t) {}
-// not built yet: a tap on the centred cover opens its tracks, on a side brings the next or previous.
-void FlowCoverTapped(int32_t, int32_t) {}
 // not built yet: the wait cursor or the arrow.
 void ShowWaitCursor(bool) {}
 // not built yet: scales "pabg.png" to the queue panel.

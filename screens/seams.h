@@ -53,14 +53,11 @@ void NowPlayingPenUp(int32_t x, int32_t y);
 // the track list and back; leaving the flow; taps on a track row and on the covers.
 void RedrawAlbumFlow(float offset);
 void DrawAlbumFlowButtons();
-void Move2PrevAlbumFlow(int continuing);
-void Move2NextAlbumFlow(int continuing);
 void ToggleFlowTrackList();
 void LeaveAlbumFlow();
 // Enters the album flow turned by the rotation code; nothing while AlbumFlowLocked is set.
 void EnterAlbumFlow(int rotation);
 void FlowTrackTapped(int32_t x, int32_t y);
-void FlowCoverTapped(int32_t x, int32_t y);
 // The wait cursor while the library is searched (shown) and after (the arrow again).
 void ShowWaitCursor(bool waiting);
 // Now Playing: the queue panel's picture scaled to the panel.

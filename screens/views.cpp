@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "screens/about_view.h"
 #include "screens/album_flow.h"
+#include "screens/album_flow_motion.h"
 #include "screens/cover_threads.h"
 #include "screens/header_bar.h"
 #include "screens/kinetic_scroll.h"
