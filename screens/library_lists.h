@@ -19,8 +19,21 @@ extern ListView AlbumSongsList;
 void LoadOnTheGoList();
 void SaveOnTheGoList();
 
-// Sets the library caption shown in the list headers.
+// Sets the library caption of the Songs header (the library read from its caches).
 void SetLibraryCaption(const WCHAR* caption);
+// The header caption of a list: "name (count word)" with the singular word below 2.
+const WCHAR* ListCaption(ListView* list);
+// The library lists built from the library: Songs (every library song, always rebuilt); Playlists (the
+// playlist files and the On-The-Go row), Artists (the first folder level below the root) and Albums
+// (the album records sorted by name), each only when empty. Then the drill-downs: an artist's albums
+// (the artist's songs at once for an artist with one album), all songs of an artist, an album's songs.
+void InitializeSongList();
+void InitializePlaylistList();
+void InitializeArtistList();
+void InitializeAlbumList();
+void ArtistListAlbum(const WCHAR* artist);
+void ShowArtistSongs(const WCHAR* artist);
+void ShowAlbumSongs(const WCHAR* folder, const WCHAR* caption);
 // Prepares the Playlists screen on the On-The-Go list (its row and list rebuilt).
 void PrepareOnTheGoScreen();
 // When an On-The-Go edit ends: snapshot of the screen, the list views back at the list area's top in

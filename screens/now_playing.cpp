@@ -20,6 +20,8 @@
 #include "platform/wide_string.h"
 #include "screens/album_flow.h"
 #include "screens/folder_caches.h"
+#include "screens/header_bar.h"
+#include "screens/language.h"
 #include "screens/layout.h"
 #include "screens/library_lists.h"
 #include "screens/seams.h"
@@ -256,8 +258,38 @@ void UpdateTimeTexts(int32_t seconds) {
   RenderLine(&RemainingTimeImage, SmallFont, kWhite, text);
 }
 
-// not built yet: refreshes the header buttons.
-void UpdateHeaderButtons() {}
+void UpdateHeaderButtons() {
+  const BYTE view = PlayerState.CurrentView;
+  if (DebugOn) Log(u"UpdateHeaderButtons %d", static_cast<int>(view));
+  if (view > VIEW_ALBUMS) return;
+  const GfxImage* right = OTGstate == 1 ? &DoneButton : NowPlayingAlpha == 32 ? &NowPlayingButton : nullptr;
+  const GfxImage* left = nullptr;
+  ListView* list = &SongsList;
+  switch (view) {
+    case VIEW_PLAYLISTS:
+      list = PlaylistsSubState == 2   ? &PlaylistSongsList
+             : PlaylistsSubState == 3 ? &OnTheGoList
+                                      : &PlaylistsList;
+      if (PlaylistsSubState == 2) left = &PlaylistsBackButton;
+      if (PlaylistsSubState == 3) left = OTGstate == 2 ? &AddButtonPicture : &PlaylistsBackButton;
+      break;
+    case VIEW_ARTISTS:
+      list = ArtistsSubState == 1 ? &ArtistAlbumsList : ArtistsSubState == 2 ? &AlbumSongsList : &ArtistsList;
+      if (ArtistsSubState == 1) left = &ArtistsBackButton;
+      if (ArtistsSubState == 2)
+        left = ArtistAlbumsList.GetItemCount() < 2 ? &ArtistsBackButton : &AlbumsBackButton;
+      break;
+    case VIEW_ALBUMS:
+      list = AlbumsSubState == 2 ? &AlbumSongsList : &AlbumsList;
+      if (AlbumsSubState == 2) left = &AlbumsBackButton;
+      break;
+    default:
+      break;
+  }
+  MainHeader.SetButtons(left, right);
+  MainHeader.SetCaption(ListCaption(list), 15 << HiResShift, 400, kWhite, RGB(10, 10, 10));
+  if (NowPlayingAlpha != 32 && OTGstate != 1) ClearNowPlaying();
+}
 // not built yet: sets the track list's scroll range.
 void SetTrackListRange(int32_t) {}
 // not built yet: stops the lists' coasting.

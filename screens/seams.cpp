@@ -21,12 +21,6 @@ bool PressedTrackRow(RECT*) { return false; }
 int32_t PlayingTrackRow() { return -1; }
 // not built yet: the queue panel's width from the layout.
 int32_t QueuePanelWidth() { return 0; }
-// not built yet: builds the playlist file list with its On-The-Go row.
-void InitializePlaylistList() {}
-// not built yet: builds the artists list from the first-level library folders.
-void InitializeArtistList() {}
-// not built yet: builds the albums list from the album records.
-void InitializeAlbumList() {}
 // not built yet: enters the On-The-Go add mode on the view with a vertical scroll.
 void Change2AddPlayList(int) {}
 // not built yet: leaves add mode and shows the On-The-Go list.
@@ -69,16 +63,8 @@ void PrepareAlbumTrackPanel(int32_t) {}
 void SetAlbumTrackListRange(int32_t) {}
 // not built yet: the folder chooser's header with the caption.
 void UpdateFolderHeader(const WCHAR*) {}
-// not built yet: the Songs list view from LibrarySongList.
-void InitializeSongList() {}
 // not built yet: lists the playlist file's songs in PlaylistSongsList.
 void ShowPlaylistSongs(const WCHAR*) {}
-// not built yet: lists the artist's albums (or its songs when it has one album).
-void ArtistListAlbum(const WCHAR*) {}
-// not built yet: lists all songs of the artist.
-void ShowArtistSongs(const WCHAR*) {}
-// not built yet: lists the album folder's songs under its caption.
-void ShowAlbumSongs(const WCHAR*, const WCHAR*) {}
 // not built yet: removes the pressed On-The-Go row.
 void DeletePlayList() {}
 // not built yet: sets the browse path as the library root, searches it, shows the Songs list.

@@ -28,10 +28,6 @@ int32_t PlayingTrackRow();
 int32_t QueuePanelWidth();
 
 class ListView;
-// Library lists: the Playlists, Artists and Albums lists built when they are empty.
-void InitializePlaylistList();
-void InitializeArtistList();
-void InitializeAlbumList();
 // Library lists: add mode on view 1..3; its Done button.
 void Change2AddPlayList(int view);
 void AddModeDone();
@@ -68,16 +64,11 @@ void PrepareAlbumTrackPanel(int32_t album);
 void SetAlbumTrackListRange(int32_t count);
 // Folder chooser: its header's caption.
 void UpdateFolderHeader(const WCHAR* caption);
-// Library lists: the Songs list view built from the library.
-void InitializeSongList();
 
 // Library lists: the songs of a playlist file; the On-The-Go list's view; an artist's albums (sub-state
 // 1, or 2 at once for an artist with one album); all songs of an artist; an album's songs with its
 // caption; the pressed On-The-Go row removed (edit mode).
 void ShowPlaylistSongs(const WCHAR* playlist_path);
-void ArtistListAlbum(const WCHAR* artist);
-void ShowArtistSongs(const WCHAR* artist);
-void ShowAlbumSongs(const WCHAR* folder, const WCHAR* caption);
 void DeletePlayList();
 // Folder chooser: the chosen folder becomes the library root, the library is searched and the Songs
 // list slides in.

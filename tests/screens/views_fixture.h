@@ -87,6 +87,7 @@ class ViewsTest : public SkinTest {
       SongsList.AddItem((u"\\Storage Card\\Music\\" + title + u".mp3").c_str(), title.c_str());
     SongsList.AddShuffleRow(s_Shuffle, &ShuffleRowIcon, SHUFFLE_SONGS);
     SongsList.Rebuild(0);
+    NowPlayingAlpha = 32;  // a song is current, so the list headers offer Now Playing
     MainHeader.SetButtons(nullptr, &NowPlayingButton);
     MainHeader.SetCaption(u"Music (14 songs)", 15 << s, 400, RGB(255, 255, 255), RGB(10, 10, 10));
   }
