@@ -173,11 +173,12 @@ void NowPlayingPenDown(int32_t x, int32_t y) {
   if (hit(Place.playX, PlayButtonPicture))
     NowPlayingPressed.play = 1;
   else if (hit(Place.nextX, NextButtonPicture))
-    NowPlayingPressed.next = 1;
+    NowPlayingPressed.next = SeekForward = 1;  // held, it steps forward
   else if (hit(Place.previousX, PreviousButtonPicture))
-    NowPlayingPressed.previous = 1;
+    NowPlayingPressed.previous = SeekBackward = 1;
   else
     return;
+  SeekStepCount = 0;
   PenDownTick = GetTickCount();
 }
 
@@ -438,7 +439,12 @@ void PenUp(int32_t x, int32_t y) {
     ListPenUp(x, y);
   } else if (view == VIEW_NOW_PLAYING) {
     if (NoFling(150)) QueueListScroll.overscrolled = 0;
-    if (!NowPlayingBackPenUp(x, y)) NowPlayingPenUp(x, y);
+    const bool stepped = (NowPlayingPressed.next || NowPlayingPressed.previous) && SeekStepCount > 0;
+    if (!NowPlayingBackPenUp(x, y) && !stepped) NowPlayingPenUp(x, y);
+    if (NowPlayingPressed.next || NowPlayingPressed.previous) {
+      SeekForward = SeekBackward = 0;
+      SeekStepCount = 0;
+    }
     ClearNowPlayingPresses();
     PenIsDown = 0;
   } else if (view == VIEW_ALBUM_FLOW) {

@@ -7,8 +7,6 @@
 void PlaceSeekKnob(int32_t, int32_t) {}
 // not built yet: redraws the play times when the options panel shows and the knob is not held.
 void RedrawPlayTimes() {}
-// not built yet: the Now Playing seek buttons' hold test.
-bool SeekButtonHeld() { return false; }
 // not built yet: prepares the album list.
 void PrepareAlbumList() {}
 // not built yet: prepares the album flow's side covers.
@@ -43,8 +41,6 @@ void DrawQueuePanel(int32_t) {}
 void NowPlayingPenUp(int32_t, int32_t) {}
 // not built yet: the cover flow and its caption, or the track list.
 void RedrawAlbumFlow(float) {}
-// not built yet: the play/pause and info corner buttons.
-void DrawAlbumFlowButtons() {}
 // not built yet: flips the centred cover to its track list and back.
 void ToggleFlowTrackList() {}
 // not built yet: leaves the album flow for Now Playing.

@@ -11,9 +11,6 @@ struct MusicTags;
 void PlaceSeekKnob(int32_t seconds, int32_t duration);
 // Now Playing: the play times redrawn (position timer).
 void RedrawPlayTimes();
-// Views: true while the pen holds a Now Playing seek button and the hold has lasted long enough to
-// step (1300 ms, then 300 ms once stepping has begun).
-bool SeekButtonHeld();
 // Library lists: the album list prepared from the library.
 void PrepareAlbumList();
 // Album flow: the side covers prepared for the entering animation (tick 1 and 2 of its timer).
@@ -44,11 +41,9 @@ void SlideForwardWithSongBar();
 // Now Playing: the queue panel shifted by x; the pen-up rules of the screen.
 void DrawQueuePanel(int32_t x);
 void NowPlayingPenUp(int32_t x, int32_t y);
-// Album flow: the flow at a drag offset with its caption (or the track list); its two corner buttons;
-// the continuing (1) or finishing (0) moves to the previous and next album; the info button's flip to
-// the track list and back; leaving the flow; taps on a track row and on the covers.
+// Album flow: the flow at a drag offset with its caption (or the track list); the info button's flip to
+// the track list and back; leaving the flow; taps on a track row.
 void RedrawAlbumFlow(float offset);
-void DrawAlbumFlowButtons();
 void ToggleFlowTrackList();
 void LeaveAlbumFlow();
 // Enters the album flow turned by the rotation code; nothing while AlbumFlowLocked is set.

@@ -5,12 +5,16 @@
 
 #include "core/globals.h"
 #include "core/play_queue.h"
+#include "core/playback.h"
 #include "core/player_state.h"
 #include "gfx/blit.h"
 #include "gfx/primitives.h"
 #include "platform/clock.h"
+#include "screens/kinetic_scroll.h"
 #include "screens/layout.h"
+#include "screens/pen_input.h"
 #include "screens/skin.h"
+#include "screens/status_bar.h"
 #include "screens/tab_buttons.h"
 
 GfxImage NowPlayingLineImages[3];
@@ -187,4 +191,19 @@ void DrawOptionsPanel(int32_t x) {
     DrawImage(&TrackCounterImage, &Display, x + (W - TrackCounterImage.width) / 2,
               (10 << s) + 2 * bar - TrackCounterImage.height, 0, 0, 0, 0, BLEND_TRANSPARENT, alpha);
   OptionsPanelAlpha = FadeStep(OptionsPanelAlpha, OptionsPanelShown, 6, 30);
+}
+
+void DrawAlbumFlowButtons() {
+  const GfxImage& play = PlayerState.Paused ? FlowPlayPicture : FlowPausePicture;
+  DrawImage(&play, &Display, Place.flowPlayX, Place.flowButtonsY, 0, 0, 0, 0, SRCCOPY, StatusBarAlpha);
+  if (FlowPlayPressed) Glow(1, play, Place.flowPlayX, Place.flowButtonsY, 0, 30);
+  DrawImage(&FlowInfoPicture, &Display, Place.flowInfoX, Place.flowButtonsY, 0, 0, 0, 0, SRCCOPY,
+            StatusBarAlpha);
+  if (FlowInfoPressed) Glow(1, FlowInfoPicture, Place.flowInfoX, Place.flowButtonsY, 0, 30);
+}
+
+bool SeekButtonHeld() {
+  if (!NowPlayingPressed.next && !NowPlayingPressed.previous) return false;
+  const DWORD now = GetTickCount();
+  return SeekStepCount > 0 ? now - LastPressTick > 300 : now - PenDownTick > 1300;
 }

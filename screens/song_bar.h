@@ -30,3 +30,7 @@ void DrawSongInfoLines(int32_t x, BYTE alpha);
 void DrawSongBarButtons(int32_t x, BYTE alpha);
 void DrawPlaybackBar(int32_t x);
 void DrawOptionsPanel(int32_t x);
+// The album flow's corner buttons: play (while paused) or pause, and info, at the status alpha.
+void DrawAlbumFlowButtons();
+// True while the pen holds next or previous on Now Playing longer than 1300 ms (300 ms after a step).
+bool SeekButtonHeld();

@@ -292,6 +292,12 @@ void CoastCurrentView() {
     case VIEW_ABOUT:
       About.Coast();
       break;
+    case VIEW_ARTISTS:
+      if (ArtistsSubState != 2) CurrentListView()->Coast();
+      break;
+    case VIEW_ALBUMS:
+      if (AlbumsSubState != 2) CurrentListView()->Coast();
+      break;
     default:
       if (ListView* list = CurrentListView()) list->Coast();
       break;

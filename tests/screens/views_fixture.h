@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/globals.h"
+#include "core/playback.h"
 #include "core/player_state.h"
 #include "gfx/text.h"
 #include "phone/phone_status.h"
@@ -49,6 +50,8 @@ class ViewsTest : public SkinTest {
     PlayerState.CreditScrollStep = 100.0;
     PenIsDown = 0;
     NowPlayingPressed = {};
+    SeekForward = SeekBackward = 0;
+    SeekStepCount = 0;
     PhoneStatus = {};
     PhoneStatus.operatorX = 24 << s;
     StringCchCopyW(PhoneStatus.operatorText, 260, u"Brenlo");

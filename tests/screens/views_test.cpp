@@ -242,6 +242,30 @@ TEST_P(ViewsBothTest, PenDownHitTests) {
   }
 }
 
+// Holding next steps the position after 1300 ms, then every 300 ms after a step; the release after
+// stepping is no tap.
+TEST_P(ViewsBothTest, HoldingNextStepsAfter1300Ms) {
+  PlayerState.CurrentView = VIEW_NOW_PLAYING;
+  AnimationTick();
+  OnPenDown(Place.nextX + 2, Place.playY + 2);
+  ASSERT_EQ(NowPlayingPressed.next, 1);
+  EXPECT_EQ(SeekForward, 1);
+  AdvanceManualClock(1300);
+  EXPECT_FALSE(SeekButtonHeld());
+  AdvanceManualClock(1);
+  EXPECT_TRUE(SeekButtonHeld());
+  SeekStepCount = 1;  // one step taken
+  LastPressTick = GetTickCount();
+  AdvanceManualClock(300);
+  EXPECT_FALSE(SeekButtonHeld());
+  AdvanceManualClock(1);
+  EXPECT_TRUE(SeekButtonHeld());
+  PenUp(Place.nextX + 2, Place.playY + 2);
+  EXPECT_EQ(SeekForward, 0);
+  EXPECT_EQ(SeekStepCount, 0);
+  EXPECT_FALSE(SeekButtonHeld());
+}
+
 // Points and arrow keys into the layout for every pair of native and current orientation.
 TEST_P(ViewsBothTest, TouchPointsAndArrowKeysFollowTheOrientation) {
   const int32_t w = W(), h = H(), x = 10 << s, y = 30 << s;
