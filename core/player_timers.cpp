@@ -18,6 +18,7 @@
 #include "platform/power.h"
 #include "platform/sync.h"
 #include "platform/window.h"
+#include "screens/album_flow_view.h"
 #include "screens/seams.h"
 #include "screens/song_bar.h"
 #include "screens/views.h"

@@ -1,13 +1,356 @@
 // The album flow's pictures.
 #include "screens/album_flow_view.h"
 
-// not built yet: warps the centred album record's cover facing when its steps are not 0.
-void FaceCentreIfTurned() {}
-// not built yet: the five frames of a move, warping and shifting the album records' covers.
-void AnimateAlbumMove(bool, int) {}
-// not built yet: the four settle frames of the centred album record's cover.
-void SettleCentreCover(BYTE) {}
-// not built yet: the album and artist caption lines of the centred album record.
-void RenderAlbumFlowCaption() {}
-// not built yet: the centred album record's cover box.
-bool CentreCoverBox(RECT*) { return false; }
+#include <algorithm>
+#include <mutex>
+
+#include "core/globals.h"
+#include "core/player_state.h"
+#include "core/timer_ids.h"
+#include "gfx/blit.h"
+#include "gfx/display.h"
+#include "gfx/picture.h"
+#include "gfx/primitives.h"
+#include "gfx/text.h"
+#include "gfx/transform.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/window.h"
+#include "screens/album_flow.h"
+#include "screens/album_flow_motion.h"
+#include "screens/cover_threads.h"
+#include "screens/folder_caches.h"
+#include "screens/layout.h"
+#include "screens/seams.h"
+#include "screens/skin.h"
+#include "screens/status_bar.h"
+#include "screens/views.h"
+
+GfxImage FlowAlbumLine, FlowArtistLine, FlowTitleLine;
+int32_t FlowAlbumLineX = 0, FlowArtistLineX = 0, FlowTitleLineX = 0;
+
+namespace {
+
+DWORD LastFlowFrameTick = 0;
+
+int32_t ScreenW() { return Layout.screenWidth; }
+int32_t ScreenH() { return Layout.screenHeight; }
+int32_t Spacing() { return AlbumFlowSpacing; }
+int32_t FlowCoverSize() { return Layout.coverSize - (78 << HiResShift); }
+
+// The record at index k, or null for 0 (no neighbour) and indices outside the table.
+AlbumEntry* Record(int32_t k) {
+  if (k <= 0 || static_cast<size_t>(k) >= AlbumTable.size()) return nullptr;
+  return AlbumTable[k].get();
+}
+
+const GfxImage* SourceOf(const AlbumEntry* record) {
+  if (record->state != 0 && record->cover.width > 0) return &record->cover;
+  return &AlbumTable[0]->cover;
+}
+
+void DrawCover(const AlbumEntry* record, int32_t x) {
+  if (record && record->warped.width > 0)
+    DrawImage(&record->warped, &Display, x, record->y, 0, 0, 0, 0, BLEND_TRANSPARENT, 32);
+}
+
+void DrawAt(int32_t k) {
+  if (const AlbumEntry* record = Record(k)) DrawCover(record, record->x);
+}
+
+// Waits out the rest of 33 ms since the previous flow frame, then shows the frame.
+void PresentPaced() {
+  const DWORD now = GetTickCount();
+  if (now - LastFlowFrameTick < 33) Sleep(33 - (now - LastFlowFrameTick));
+  PresentScreen(&Display);
+  LastFlowFrameTick = GetTickCount();
+}
+
+void DrawBarsAndCaption() {
+  DrawStatusBar();
+  DrawAlbumFlowButtons();
+  DrawAlbumFlowCaption();
+}
+
+}  // namespace
+
+void LoadAlbumCover(int32_t index) {
+  AlbumEntry* record = Record(index);
+  if (!record) return;
+  WCHAR picture[MAX_PATH], tags[MAX_PATH];
+  WCHAR album[TAG_TEXT_CHARS] = {}, artist[TAG_TEXT_CHARS] = {};
+  const BOOL own = FindAlbumFolderPicture(record->key.c_str(), picture, MAX_PATH, AlbumFlowPicturePath);
+  if (FolderFilePath(record->key.c_str(), u"tarvo1.tag", tags, MAX_PATH) &&
+      ReadTagCacheFile(tags, album, artist)) {
+    record->album = album;
+    record->artist = artist;
+  } else {
+    const size_t cut = record->key.find_last_of(u'\\');
+    record->album = cut == std::u16string::npos ? record->key : record->key.substr(cut + 1);
+    record->artist.clear();
+  }
+  const int32_t c = FlowCoverSize();
+  if (!own || !LoadPicture(&record->cover, &Display, picture, 4, c, c, 0))
+    CopyImage(&record->cover, &AlbumTable[0]->cover, 0, 0, 0, 0, 0);
+  record->state = 2;
+}
+
+void WarpAlbumCover(AlbumEntry* record, int32_t steps, int right_side) {
+  record->steps = steps;
+  const GfxImage* source = SourceOf(record);
+  const WarpCorners c = AlbumWarpCorners(source->width, source->height, steps, right_side);
+  WarpImage(&record->warped, &Display, source, c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, c.x4, c.y4, 0x1010, 1, 0);
+  record->y = Place.flowBaseY - source->height;
+  const int32_t W = ScreenW(), S = Spacing();
+  if (steps == 0)
+    record->x = (W - record->warped.width) / 2;
+  else
+    record->x = (S - record->warped.width) / 2 + (right_side ? W - S : 0);
+}
+
+void FaceAlbumCover(int32_t index) {
+  AlbumEntry* record = Record(index);
+  if (!record) return;
+  if (record->state == 0) {
+    LoadAlbumCover(index);
+    RenderAlbumFlowCaption();
+  }
+  record->steps = 0;
+  const GfxImage* source = SourceOf(record);
+  const int32_t w = source->width, h = source->height;
+  WarpImage(&record->warped, &Display, source, 0, 0, w, 0, 0, h, w, h, 0, 1, 0);
+  record->x = (ScreenW() - record->warped.width) >> 1;
+  record->y = Place.flowBaseY - h;
+}
+
+void PrepareAFSideItem(int32_t index, int right_side, int32_t shift) {
+  AlbumEntry* record = Record(index);
+  if (!record) return;
+  if (record->state == 0) LoadAlbumCover(index);
+  WarpAlbumCover(record, 4, right_side);
+  record->x += shift;
+}
+
+void PrepareAlbumFlowSides(int tick) {
+  const int32_t half = Spacing() >> 1;
+  if (tick == 1) {
+    PrepareAFSideItem(AlbumFlowPrev1, 0, 0);
+    PrepareAFSideItem(AlbumFlowNext1, 1, 0);
+  } else {
+    PrepareAFSideItem(AlbumFlowPrev2, 0, -half);
+    PrepareAFSideItem(AlbumFlowNext2, 1, half);
+    PulseCoverThread();
+  }
+}
+
+void FinishSideCovers() {
+  const struct {
+    int32_t index;
+    int right_side;
+    int32_t shift;
+  } sides[] = {{AlbumFlowNext1, 1, 0},
+               {AlbumFlowPrev1, 0, 0},
+               {AlbumFlowPrev2, 0, -(Spacing() >> 1)},
+               {AlbumFlowNext2, 1, Spacing() >> 1}};
+  for (const auto& side : sides) {
+    AlbumEntry* record = Record(side.index);
+    if (!record || record->state != 1) continue;
+    WarpAlbumCover(record, 4, side.right_side);
+    record->x += side.shift;
+    record->state = 2;
+  }
+}
+
+void DrawAlbumFlow(float a) {
+  ClearScreen(&Display, 0);
+  FinishSideCovers();
+  AlbumEntry* centre = Record(AlbumFlowCentre);
+  if (!centre) return;
+  const int32_t W = ScreenW(), S = Spacing();
+  const float tenth = static_cast<float>(S) / 10;
+  if (a > 0 && S > 0) {
+    centre->x = (W - centre->warped.width) >> 1;
+    if (AlbumEntry* p3 = Record(AlbumFlowPrev3)) {
+      WarpAlbumCover(p3, 4, 0);
+      p3->x -= S;
+    }
+    AlbumEntry* p1 = Record(AlbumFlowPrev1);
+    const int32_t m = centre->x, u = centre->warped.width, o = p1 ? p1->x : 0;
+    const int32_t t = std::min(4, static_cast<int32_t>(a / tenth));
+    WarpAlbumCover(centre, t, 1);
+    centre->x = m;
+    if (p1) {
+      WarpAlbumCover(p1, 4 - t, 0);
+      p1->x = o;
+    }
+    const int32_t cx =
+        static_cast<int32_t>(static_cast<float>((((S - u * 6 / 10) >> 1) + W - S - m) / 5) * a / tenth + m);
+    const int32_t px = static_cast<int32_t>(static_cast<float>((m - (S - m / 2) / 2) / 5) * a / tenth + o);
+    for (int32_t k : {AlbumFlowPrev3, AlbumFlowPrev2, AlbumFlowNext2, AlbumFlowNext1})
+      if (const AlbumEntry* r = Record(k)) DrawCover(r, static_cast<int32_t>(static_cast<float>(r->x) + a));
+    DrawCover(p1, px);
+    DrawCover(centre, cx);
+  } else if (a < 0 && S > 0) {
+    centre->x = (W - centre->warped.width) >> 1;
+    if (AlbumEntry* n3 = Record(AlbumFlowNext3)) {
+      WarpAlbumCover(n3, 4, 1);
+      n3->x += S;
+    }
+    AlbumEntry* n1 = Record(AlbumFlowNext1);
+    const int32_t m = centre->x, u = centre->warped.width, o = n1 ? n1->x : 0;
+    const int32_t t = std::min(4, static_cast<int32_t>(a / -tenth));
+    WarpAlbumCover(centre, t, 0);
+    centre->x = m;
+    int32_t v = 0;
+    if (n1) {
+      WarpAlbumCover(n1, 4 - t, 1);
+      n1->x = o;
+      v = n1->warped.width;
+    }
+    const int32_t cx =
+        static_cast<int32_t>(static_cast<float>((m - ((S - u * 6 / 10) >> 1)) / 5) * a / tenth + m);
+    const int32_t nx = static_cast<int32_t>(static_cast<float>((o - (W - v) / 2) / 5) * a / tenth + o);
+    for (int32_t k : {AlbumFlowPrev2, AlbumFlowNext3, AlbumFlowNext2, AlbumFlowPrev1})
+      if (const AlbumEntry* r = Record(k)) DrawCover(r, static_cast<int32_t>(static_cast<float>(r->x) + a));
+    DrawCover(n1, nx);
+    DrawCover(centre, cx);
+  } else {
+    for (int32_t k : {AlbumFlowPrev2, AlbumFlowNext2, AlbumFlowPrev1, AlbumFlowNext1}) DrawAt(k);
+    DrawCover(centre, centre->x);
+  }
+}
+
+void DrawAlbumFlowCaption() {
+  const BYTE s = HiResShift;
+  const int32_t band = Place.songBarHeight;
+  const int32_t y0 = ScreenH() + (2 << s) - band;
+  const bool playing = EntryAlbumPos == AlbumFlowPos;
+  const GfxImage* lines[3] = {&FlowArtistLine, playing ? &FlowTitleLine : &FlowAlbumLine,
+                              playing ? &FlowAlbumLine : nullptr};
+  const int32_t xs[3] = {FlowArtistLineX, playing ? FlowTitleLineX : FlowAlbumLineX, FlowAlbumLineX};
+  int32_t total = 0;
+  for (const GfxImage* line : lines)
+    if (line) total += line->height;
+  int32_t y = y0 + (std::max(band - total, 0) >> 1);
+  for (int i = 0; i < 3; ++i) {
+    if (!lines[i]) continue;
+    if (lines[i]->width > 0)
+      DrawImage(lines[i], &Display, xs[i], y, 0, 0, 0, 0, BLEND_TRANSPARENT, StatusBarAlpha);
+    y += lines[i]->height;
+  }
+}
+
+void RenderAlbumFlowCaption() {
+  const AlbumEntry* record = Record(AlbumFlowCentre);
+  auto render = [](GfxImage* line, int32_t* x, const std::u16string& text) {
+    if (text.empty() || !RenderTextWithFont(line, &Display, SongInfoFont, RGB(255, 255, 255), text.c_str(),
+                                            DT_SINGLELINE, 0, 0, 0, RGB(0, 0, 0), 0, 0))
+      ResetImage(line, 0);
+    *x = (ScreenW() - line->width) >> 1;
+  };
+  if (!record) {
+    ResetImage(&FlowAlbumLine, 0);
+    ResetImage(&FlowArtistLine, 0);
+    return;
+  }
+  if (record->state != 0) {
+    render(&FlowAlbumLine, &FlowAlbumLineX, record->album);
+    render(&FlowArtistLine, &FlowArtistLineX, record->artist);
+  } else {
+    render(&FlowAlbumLine, &FlowAlbumLineX, record->key);
+    ResetImage(&FlowArtistLine, 0);
+  }
+}
+
+void RedrawAlbumFlow(float offset) {
+  DrawAlbumFlow(offset);
+  DrawAlbumFlowCaption();
+}
+
+void FaceCentreIfTurned() {
+  AlbumEntry* centre = Record(AlbumFlowCentre);
+  if (centre && centre->steps != 0) WarpAlbumCover(centre, 0, 1);
+}
+
+void AnimateAlbumMove(bool next, int continuing) {
+  AlbumEntry* centre = Record(AlbumFlowCentre);
+  if (!centre) return;
+  const int32_t W = ScreenW(), S = Spacing();
+  AlbumEntry* far = Record(next ? AlbumFlowNext3 : AlbumFlowPrev3);
+  if (far) {
+    WarpAlbumCover(far, 4, next ? 1 : 0);
+    far->x += next ? S : -S;
+  }
+  WarpAlbumCover(centre, 0, 1);
+  centre->x = (W - centre->warped.width) >> 1;
+  AlbumEntry* coming = Record(next ? AlbumFlowNext1 : AlbumFlowPrev1);
+  const int32_t e = centre->x, l = centre->warped.width;
+  int32_t dc, dn = 0;
+  if (next) {
+    dc = -((e - ((S - l * 6 / 10) >> 1)) / 5);
+    if (coming) dn = -((coming->x - (W - coming->warped.width) / 2) / 5);
+  } else {
+    dc = (((S - l * 6 / 10) >> 1) + W - S - e) / 5;
+    if (coming)
+      dn = continuing ? ((W - coming->warped.width) / 2 - coming->x) / 5 : (e - (S - e / 2) / 2) / 5;
+  }
+  const int32_t others_next[] = {AlbumFlowPrev1, AlbumFlowPrev2, AlbumFlowNext2, AlbumFlowNext3};
+  const int32_t others_prev[] = {AlbumFlowNext1, AlbumFlowPrev2, AlbumFlowNext2, AlbumFlowPrev3};
+  const int32_t order_next[] = {AlbumFlowPrev2, AlbumFlowNext3,  AlbumFlowNext2,
+                                AlbumFlowPrev1, AlbumFlowCentre, AlbumFlowNext1};
+  const int32_t order_prev[] = {AlbumFlowPrev3, AlbumFlowPrev2,  AlbumFlowNext2,
+                                AlbumFlowNext1, AlbumFlowCentre, AlbumFlowPrev1};
+  for (int i = 0; i <= 4; ++i) {
+    if (i == 0) {
+      FinishSideCovers();
+    } else {
+      // The warps keep the covers where the frames have moved them.
+      const int32_t centre_x = centre->x;
+      WarpAlbumCover(centre, i, next ? 0 : 1);
+      centre->x = centre_x;
+      if (!continuing && coming) {
+        const int32_t coming_x = coming->x;
+        WarpAlbumCover(coming, 4 - i, next ? 1 : 0);
+        coming->x = coming_x;
+      }
+    }
+    if (i < 4) {
+      centre->x += dc;
+      if (coming) coming->x += dn;
+      for (int32_t k : next ? others_next : others_prev)
+        if (AlbumEntry* r = Record(k)) r->x += next ? -(S >> 3) : (S >> 3);
+    }
+    if (continuing && (i <= 1 || i == 4)) continue;
+    if (!BeginDraw(&Display)) continue;
+    ClearScreen(&Display, 0);
+    for (int32_t k : next ? order_next : order_prev) DrawAt(k);
+    DrawBarsAndCaption();
+    EndDraw(&Display);
+    PresentPaced();
+  }
+  if (!continuing) FaceAlbumCover(next ? AlbumFlowNext1 : AlbumFlowPrev1);
+}
+
+void SettleCentreCover(BYTE motion_state) {
+  AlbumEntry* centre = Record(AlbumFlowCentre);
+  if (!centre) return;
+  KillTimer(MainWindow, TIMER_ANIMATION_FRAME);
+  for (int i = 1; i <= 4; ++i) {
+    WarpAlbumCover(centre, 4 - i, motion_state == 2 ? 1 : 0);
+    centre->x = (ScreenW() - centre->warped.width) >> 1;
+    if (!BeginDraw(&Display)) continue;
+    DrawAlbumFlow(0);
+    DrawBarsAndCaption();
+    EndDraw(&Display);
+    PresentPaced();
+  }
+  SetTimer(MainWindow, TIMER_ANIMATION_FRAME, 60, nullptr);
+  FaceAlbumCover(AlbumFlowCentre);
+}
+
+bool CentreCoverBox(RECT* box) {
+  const AlbumEntry* centre = Record(AlbumFlowCentre);
+  if (!centre) return false;
+  *box = {centre->x, centre->y, ScreenW() - centre->x, ScreenH()};
+  return true;
+}

@@ -9,8 +9,6 @@ void PlaceSeekKnob(int32_t, int32_t) {}
 void RedrawPlayTimes() {}
 // not built yet: prepares the album list.
 void PrepareAlbumList() {}
-// not built yet: prepares the album flow's side covers.
-void PrepareAlbumFlowSides(int) {}
 // not built yet: "pabg.png" scaled, with the album header drawn into its top rows.
 const GfxImage* AlbumTrackPanel() { return nullptr; }
 // not built yet: the track row press rectangle kept by the pen dispatcher.
@@ -39,8 +37,6 @@ void SlideForwardWithSongBar() {}
 void DrawQueuePanel(int32_t) {}
 // not built yet: the Now Playing pen-up rules (buttons, knobs, options panel, queue rows).
 void NowPlayingPenUp(int32_t, int32_t) {}
-// not built yet: the cover flow and its caption, or the track list.
-void RedrawAlbumFlow(float) {}
 // not built yet: flips the centred cover to its track list and back.
 void ToggleFlowTrackList() {}
 // not built yet: leaves the album flow for Now Playing.

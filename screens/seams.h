@@ -13,8 +13,6 @@ void PlaceSeekKnob(int32_t seconds, int32_t duration);
 void RedrawPlayTimes();
 // Library lists: the album list prepared from the library.
 void PrepareAlbumList();
-// Album flow: the side covers prepared for the entering animation (tick 1 and 2 of its timer).
-void PrepareAlbumFlowSides(int tick);
 // Album flow: the track-list panel picture (its album header in the top rows); null when none.
 const GfxImage* AlbumTrackPanel();
 // Album flow: the pressed track row (the press rectangle of the pen dispatcher); false when none.
@@ -41,9 +39,7 @@ void SlideForwardWithSongBar();
 // Now Playing: the queue panel shifted by x; the pen-up rules of the screen.
 void DrawQueuePanel(int32_t x);
 void NowPlayingPenUp(int32_t x, int32_t y);
-// Album flow: the flow at a drag offset with its caption (or the track list); the info button's flip to
-// the track list and back; leaving the flow; taps on a track row.
-void RedrawAlbumFlow(float offset);
+// Album flow: the info button's flip to the track list and back; leaving the flow; taps on a track row.
 void ToggleFlowTrackList();
 void LeaveAlbumFlow();
 // Enters the album flow turned by the rotation code; nothing while AlbumFlowLocked is set.

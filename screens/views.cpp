@@ -19,6 +19,7 @@
 #include "screens/about_view.h"
 #include "screens/album_flow.h"
 #include "screens/album_flow_motion.h"
+#include "screens/album_flow_view.h"
 #include "screens/cover_threads.h"
 #include "screens/header_bar.h"
 #include "screens/kinetic_scroll.h"
