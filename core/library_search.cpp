@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/wide_string.h"
 #include "screens/album_flow.h"
+#include "screens/folder_chooser.h"
 #include "screens/library_lists.h"
 #include "screens/now_playing.h"
 #include "screens/pen_input.h"

@@ -25,10 +25,6 @@ void AddModeDone() {}
 void OnTheGoMenuCommand(int) {}
 // not built yet: searches the library again and rebuilds the lists.
 void RefreshLibraryFromMenu() {}
-// not built yet: opens the folder chooser with a back slide.
-void OpenFolderChooser() {}
-// not built yet: draws the folder list, its header, the status bar, the tab bar and the credit line.
-void RedrawFoldersScreen() {}
 // not built yet: slides the old screen out to the right.
 void SlideBack() {}
 // not built yet: slides Now Playing in from the right with its song bar.
@@ -53,14 +49,10 @@ void PrepareQueuePanel() {}
 void PrepareAlbumTrackPanel(int32_t) {}
 // not built yet: the album-flow track list's scroll range.
 void SetAlbumTrackListRange(int32_t) {}
-// not built yet: the folder chooser's header with the caption.
-void UpdateFolderHeader(const WCHAR*) {}
 // not built yet: lists the playlist file's songs in PlaylistSongsList.
 void ShowPlaylistSongs(const WCHAR*) {}
 // not built yet: removes the pressed On-The-Go row.
 void DeletePlayList() {}
-// not built yet: sets the browse path as the library root, searches it, shows the Songs list.
-void SetLibraryFolder() {}
 // not built yet: slides the new list screen in from the right.
 void SlideForward() {}
 // not built yet: rebuilds the On-The-Go list's look and head rows for OTGstate.

@@ -30,9 +30,6 @@ void AddModeDone();
 void OnTheGoMenuCommand(int item);
 // Library lists: Refresh Library from the More menu.
 void RefreshLibraryFromMenu();
-// Folder chooser: opened from the More menu; the screen with its header and bars.
-void OpenFolderChooser();
-void RedrawFoldersScreen();
 // Transitions: the back slide of the list screens; the forward slide to Now Playing with the song bar.
 void SlideBack();
 void SlideForwardWithSongBar();
@@ -53,17 +50,12 @@ void PrepareQueuePanel();
 // list's scroll range for the album's songs.
 void PrepareAlbumTrackPanel(int32_t album);
 void SetAlbumTrackListRange(int32_t count);
-// Folder chooser: its header's caption.
-void UpdateFolderHeader(const WCHAR* caption);
 
 // Library lists: the songs of a playlist file; the On-The-Go list's view; an artist's albums (sub-state
 // 1, or 2 at once for an artist with one album); all songs of an artist; an album's songs with its
 // caption; the pressed On-The-Go row removed (edit mode).
 void ShowPlaylistSongs(const WCHAR* playlist_path);
 void DeletePlayList();
-// Folder chooser: the chosen folder becomes the library root, the library is searched and the Songs
-// list slides in.
-void SetLibraryFolder();
 // Transitions: the forward slide of the list screens.
 void SlideForward();
 // Library lists: the On-The-Go list view rebuilt for the current OTGstate; leaving its edit mode.

@@ -21,6 +21,7 @@
 #include "screens/album_flow_motion.h"
 #include "screens/album_flow_view.h"
 #include "screens/cover_threads.h"
+#include "screens/folder_chooser.h"
 #include "screens/header_bar.h"
 #include "screens/kinetic_scroll.h"
 #include "screens/layout.h"
