@@ -23,6 +23,7 @@
 #include "screens/layout.h"
 #include "screens/seams.h"
 #include "screens/skin.h"
+#include "screens/song_bar.h"
 #include "screens/status_bar.h"
 #include "screens/views.h"
 
