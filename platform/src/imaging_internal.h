@@ -79,6 +79,15 @@ class RowResampler final : public RowTarget {
 HRESULT ResampleRows(const RgbaPixels& source, uint32_t width, uint32_t height, InterpolationHint hint,
                      bool opaque, bool rgb565, RgbaRowSink sink, void* context);
 
+// On x86-64 the resampler's column pass has an AVX2 version, taken where the CPU has AVX2 unless it is
+// turned off here (tests turn it off to try the portable one). Safe to call from any thread.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define IMAGING_AVX2 1
+#else
+#define IMAGING_AVX2 0
+#endif
+void AllowImagingAvx2(bool allowed);
+
 // One row of RGBA pixels as RGB565 (else RGB555) pixels.
 void StoreRgb16Row(uint16_t* out, const uint8_t* rgba, uint32_t width, bool rgb565);
 // The same into `out` (which is allocated here).

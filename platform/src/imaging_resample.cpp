@@ -8,6 +8,7 @@
 // alpha, so transparent pixels give nothing of their colour to their neighbours; an opaque picture
 // skips that weighting.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if IMAGING_AVX2
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -210,6 +214,89 @@ IMAGING_VECTORIZE void ColumnsOpaque(const uint16_t* row, const TapPair* taps, u
   }
 }
 
+#if IMAGING_AVX2
+#define IMAGING_AVX2_ONLY __attribute__((target("avx2")))
+
+// The column taps of target pixels 2j and 2j + 1 as ColumnsOpaqueAvx2 takes them, one entry per tap pair:
+// the first of the two source columns of each pixel (the second is the one after it) and the weights as
+// the multiply takes them, pixel 2j's in the low 128 bits.
+struct TwoPixelTaps {
+  uint32_t first[2];
+  int32_t weights[8];
+};
+
+// Empty when a pair's second column is not the one after its first and has a weight.
+std::vector<TwoPixelTaps> TwoPixelTapsOf(const std::vector<TapPair>& pairs, uint32_t per_pixel,
+                                         uint32_t width) {
+  std::vector<TwoPixelTaps> two(static_cast<size_t>(width / 2) * per_pixel);
+  for (size_t j = 0; j < width / 2; ++j)
+    for (uint32_t t = 0; t < per_pixel; ++t)
+      for (size_t lane = 0; lane < 2; ++lane) {
+        const TapPair& pair = pairs[(2 * j + lane) * per_pixel + t];
+        if (pair.second != pair.first + 1 && (pair.weights >> 16) != 0) return {};
+        TwoPixelTaps& entry = two[j * per_pixel + t];
+        entry.first[lane] = pair.first;
+        for (size_t k = 0; k < 4; ++k) entry.weights[lane * 4 + k] = static_cast<int32_t>(pair.weights);
+      }
+  return two;
+}
+
+// The two target pixels of `taps` (`pairs` entries), pixel 2j in the low lane: both columns of a pair
+// loaded at once, their channels interleaved within each lane, times the weights, summed in 32 bits.
+IMAGING_AVX2_ONLY inline __m256i TwoPixels(const uint16_t* row, const TwoPixelTaps* taps, uint32_t pairs) {
+  const __m256i interleave = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8,
+                                              9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  __m256i sum = _mm256_set1_epi32(1 << (kOpaqueShift - 1));
+  for (uint32_t t = 0; t < pairs; ++t, ++taps) {
+    const __m128i low =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + static_cast<size_t>(taps->first[0]) * 4));
+    const __m128i high =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + static_cast<size_t>(taps->first[1]) * 4));
+    const __m256i levels =
+        _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), interleave);
+    const __m256i weights = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps->weights));
+    sum = _mm256_add_epi32(sum, _mm256_madd_epi16(levels, weights));
+  }
+  return _mm256_srai_epi32(sum, kOpaqueShift);
+}
+
+// ColumnsOpaque eight target pixels at a time in 256-bit registers, two pixels per multiply; what is left
+// of the row goes to ColumnsOpaque. The row has one pixel more than the source (a pair whose first
+// column is the last one reads it, with weight 0).
+template <uint32_t kPairs, bool k565>
+IMAGING_AVX2_ONLY void ColumnsOpaqueAvx2(const uint16_t* row, const TapPair* taps, const TwoPixelTaps* two,
+                                         uint32_t pairs_per_pixel, uint32_t width, uint8_t* out) {
+  const uint32_t pairs = kPairs ? kPairs : pairs_per_pixel;
+  uint32_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    // Packing works within lanes: the pixels come out as x, x+2, x+4, x+6 in the low lane and x+1, x+3,
+    // x+5, x+7 in the high one.
+    const TwoPixelTaps* t = two + static_cast<size_t>(x / 2) * pairs;
+    const __m256i low = _mm256_packs_epi32(TwoPixels(row, t, pairs), TwoPixels(row, t + pairs, pairs));
+    const __m256i high =
+        _mm256_packs_epi32(TwoPixels(row, t + 2 * pairs, pairs), TwoPixels(row, t + 3 * pairs, pairs));
+    const __m256i rgba = _mm256_or_si256(_mm256_packus_epi16(low, high), _mm256_set1_epi32(0xFF000000));
+    if constexpr (k565) {
+      const __m256i r = _mm256_slli_epi32(_mm256_and_si256(rgba, _mm256_set1_epi32(0xF8)), 8);
+      const __m256i g = _mm256_and_si256(_mm256_srli_epi32(rgba, 5), _mm256_set1_epi32(0x07E0));
+      const __m256i b = _mm256_and_si256(_mm256_srli_epi32(rgba, 19), _mm256_set1_epi32(0x1F));
+      __m256i p = _mm256_or_si256(r, _mm256_or_si256(g, b));
+      p = _mm256_srai_epi32(_mm256_slli_epi32(p, 16), 16);
+      p = _mm256_packs_epi32(p, p);
+      // The even pixels' words interleaved with the odd ones'.
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + static_cast<size_t>(x) * 2),
+                       _mm_unpacklo_epi16(_mm256_castsi256_si128(p), _mm256_extracti128_si256(p, 1)));
+    } else {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + static_cast<size_t>(x) * 4),
+                          _mm256_permutevar8x32_epi32(rgba, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+    }
+  }
+  if (x < width)
+    ColumnsOpaque<kPairs, k565>(row, taps + static_cast<size_t>(x) * pairs, pairs_per_pixel, width - x,
+                                out + static_cast<size_t>(x) * (k565 ? 2 : 4));
+}
+#endif
+
 // The same with transparency: the row holds each colour times its alpha (in units of 1/255) and the
 // alpha, both with 8 bits below the level.
 void RowsWeighted(const uint8_t* const* lines, const uint32_t* weights, uint32_t count, size_t n,
@@ -273,6 +360,12 @@ void StoreRgb16Row(uint16_t* out, const uint8_t* rgba, uint32_t width, bool rgb5
     Store16<false>(out, rgba, width);
 }
 
+namespace {
+std::atomic<bool> avx2_allowed{true};
+}  // namespace
+
+void AllowImagingAvx2(bool allowed) { avx2_allowed.store(allowed, std::memory_order_relaxed); }
+
 // Source rows by which the making of a target row lags behind the decoder.
 constexpr uint32_t kLag = 4;
 
@@ -287,6 +380,11 @@ struct RowResampler::State {
   AxisTaps columns, rows;
   std::vector<TapPair> pairs;
   void (*columns_opaque)(const uint16_t*, const TapPair*, uint32_t, uint32_t, uint8_t*) = nullptr;
+#if IMAGING_AVX2
+  std::vector<TwoPixelTaps> two;  // the taps for the AVX2 column pass, empty when it is not taken
+  void (*columns_avx2)(const uint16_t*, const TapPair*, const TwoPixelTaps*, uint32_t, uint32_t,
+                       uint8_t*) = nullptr;
+#endif
   uint32_t ring_rows = 1;        // source rows kept: the most one target row covers, and kLag more
   std::vector<uint8_t> ring;     // ring_rows source rows, row s in slot s % ring_rows
   std::vector<uint16_t> middle;  // the target row made from the source rows, every source column
@@ -306,7 +404,12 @@ struct RowResampler::State {
     const uint32_t* weights = rows.weight.data() + first;
     if (opaque) {
       RowsOpaque(lines.data(), weights, rows.count, SourceBytes(), middle.data());
-      columns_opaque(middle.data(), pairs.data(), columns.count / 2, width, target.data());
+#if IMAGING_AVX2
+      if (!two.empty())
+        columns_avx2(middle.data(), pairs.data(), two.data(), columns.count / 2, width, target.data());
+      else
+#endif
+        columns_opaque(middle.data(), pairs.data(), columns.count / 2, width, target.data());
       sink(context, y, target.data());
       return;
     }
@@ -352,12 +455,22 @@ bool RowResampler::Begin(uint32_t source_width, uint32_t source_height) {
   s.columns_opaque = s.columns.count == 2   ? (k565 ? ColumnsOpaque<1, true> : ColumnsOpaque<1, false>)
                      : s.columns.count == 4 ? (k565 ? ColumnsOpaque<2, true> : ColumnsOpaque<2, false>)
                                             : (k565 ? ColumnsOpaque<0, true> : ColumnsOpaque<0, false>);
+#if IMAGING_AVX2
+  s.two.clear();
+  if (avx2_allowed.load(std::memory_order_relaxed) && __builtin_cpu_supports("avx2")) {
+    s.two = TwoPixelTapsOf(s.pairs, s.columns.count / 2, s.width);
+    s.columns_avx2 = s.columns.count == 2 ? (k565 ? ColumnsOpaqueAvx2<1, true> : ColumnsOpaqueAvx2<1, false>)
+                     : s.columns.count == 4
+                         ? (k565 ? ColumnsOpaqueAvx2<2, true> : ColumnsOpaqueAvx2<2, false>)
+                         : (k565 ? ColumnsOpaqueAvx2<0, true> : ColumnsOpaqueAvx2<0, false>);
+  }
+#endif
   for (uint32_t y = 0; y < s.height; ++y) {
     const uint32_t first = s.rows.index[static_cast<size_t>(y) * s.rows.count];
     s.ring_rows = std::max(s.ring_rows, s.LastRowOf(y) - first + 1 + kLag);
   }
   s.ring.assign(static_cast<size_t>(s.ring_rows) * s.SourceBytes(), 0);
-  s.middle.assign(s.SourceBytes(), 0);
+  s.middle.assign(s.SourceBytes() + 4, 0);
   s.converted.assign(s.rgb565 ? s.width : 0, 0);
   s.lines.assign(s.rows.count, nullptr);
   return true;

@@ -13,6 +13,7 @@
 
 #include "platform/com.h"
 #include "platform/gdi.h"
+#include "platform/src/imaging_internal.h"
 #include "support/device_fixture.h"
 
 namespace {
@@ -324,7 +325,8 @@ std::vector<std::pair<int, double>> RefTaps(int source, int target, int i, bool 
 
 // Resampled pictures against a double-precision reference: within one level (two for colours under
 // partial transparency, which are weighted by alpha), the nearest neighbour exact; and the RGB565 bitmap
-// is the 32-bit one converted, bit for bit.
+// is the 32-bit one converted, bit for bit. Both with the AVX2 column pass (where the CPU has it) and
+// with the portable one.
 TEST_F(ImagingTest, ResamplingMatchesAreaAveragesAndInterpolationWithinALevel) {
   struct Size {
     UINT width, height;
@@ -333,51 +335,63 @@ TEST_F(ImagingTest, ResamplingMatchesAreaAveragesAndInterpolationWithinALevel) {
                {50, 31, InterpolationHintDefault},
                {20, 40, InterpolationHintAveraging},
                {16, 9, InterpolationHintNearestNeighbor}};
-  for (bool alpha : {false, true}) {
-    IImage* image = nullptr;
-    ASSERT_EQ(FromBytes(factory, RampPng(alpha), &image), S_OK);
-    const std::vector<uint8_t> source = BitmapBytes(factory, image, 0, 0, PixelFormat32bppARGB);
-    ASSERT_EQ(source.size(), 37u * 23u * 4u);
-    for (const Size& size : sizes) {
-      SCOPED_TRACE(testing::Message()
-                   << "alpha " << alpha << " " << size.width << "x" << size.height << " hint " << size.hint);
-      const std::vector<uint8_t> ours =
-          BitmapBytes(factory, image, size.width, size.height, PixelFormat32bppARGB, size.hint);
-      ASSERT_EQ(ours.size(), size.width * size.height * 4);
-      const bool nearest = size.hint == InterpolationHintNearestNeighbor;
-      int bad = 0;
-      for (UINT y = 0; y < size.height; ++y)
-        for (UINT x = 0; x < size.width; ++x) {
-          double sum[4] = {0, 0, 0, 0};
-          for (auto [sy, wy] : RefTaps(23, static_cast<int>(size.height), static_cast<int>(y), nearest))
-            for (auto [sx, wx] : RefTaps(37, static_cast<int>(size.width), static_cast<int>(x), nearest)) {
-              const uint8_t* p = &source[(sy * 37 + sx) * 4];
-              const double wa = wy * wx * p[3];
-              for (int k = 0; k < 3; ++k) sum[k] += wa * p[k];
-              sum[3] += wa;
-            }
-          const uint8_t* got = &ours[(y * size.width + x) * 4];
-          const int want_alpha = static_cast<int>(std::lround(sum[3]));
-          const int tolerance = nearest ? 0 : alpha && want_alpha < 255 ? 2 : 1;
-          bool ok = std::abs(got[3] - want_alpha) <= (nearest ? 0 : 1);
-          for (int k = 0; k < 3 && sum[3] >= 32; ++k)
-            ok &= std::abs(got[k] - static_cast<int>(std::lround(sum[k] / sum[3]))) <= tolerance;
-          if (!ok && ++bad < 4)
-            ADD_FAILURE() << "at " << x << "," << y << ": " << int(got[2]) << " " << int(got[1]) << " "
-                          << int(got[0]) << " " << int(got[3]);
+  struct AllowAvx2Again {
+    ~AllowAvx2Again() { AllowImagingAvx2(true); }
+  } allow_again;
+  std::vector<std::vector<uint8_t>> with_avx2;  // each result of the first round, in order
+  size_t result = 0;
+  for (bool avx2 : {true, false})
+    for (bool alpha : {false, true}) {
+      AllowImagingAvx2(avx2);
+      IImage* image = nullptr;
+      ASSERT_EQ(FromBytes(factory, RampPng(alpha), &image), S_OK);
+      const std::vector<uint8_t> source = BitmapBytes(factory, image, 0, 0, PixelFormat32bppARGB);
+      ASSERT_EQ(source.size(), 37u * 23u * 4u);
+      for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << "avx2 " << avx2 << " alpha " << alpha << " " << size.width << "x"
+                                        << size.height << " hint " << size.hint);
+        const std::vector<uint8_t> ours =
+            BitmapBytes(factory, image, size.width, size.height, PixelFormat32bppARGB, size.hint);
+        ASSERT_EQ(ours.size(), size.width * size.height * 4);
+        // The two column passes compute the same sums.
+        if (avx2)
+          with_avx2.push_back(ours);
+        else
+          EXPECT_EQ(ours, with_avx2.at(result++));
+        const bool nearest = size.hint == InterpolationHintNearestNeighbor;
+        int bad = 0;
+        for (UINT y = 0; y < size.height; ++y)
+          for (UINT x = 0; x < size.width; ++x) {
+            double sum[4] = {0, 0, 0, 0};
+            for (auto [sy, wy] : RefTaps(23, static_cast<int>(size.height), static_cast<int>(y), nearest))
+              for (auto [sx, wx] : RefTaps(37, static_cast<int>(size.width), static_cast<int>(x), nearest)) {
+                const uint8_t* p = &source[(sy * 37 + sx) * 4];
+                const double wa = wy * wx * p[3];
+                for (int k = 0; k < 3; ++k) sum[k] += wa * p[k];
+                sum[3] += wa;
+              }
+            const uint8_t* got = &ours[(y * size.width + x) * 4];
+            const int want_alpha = static_cast<int>(std::lround(sum[3]));
+            const int tolerance = nearest ? 0 : alpha && want_alpha < 255 ? 2 : 1;
+            bool ok = std::abs(got[3] - want_alpha) <= (nearest ? 0 : 1);
+            for (int k = 0; k < 3 && sum[3] >= 32; ++k)
+              ok &= std::abs(got[k] - static_cast<int>(std::lround(sum[k] / sum[3]))) <= tolerance;
+            if (!ok && ++bad < 4)
+              ADD_FAILURE() << "at " << x << "," << y << ": " << int(got[2]) << " " << int(got[1]) << " "
+                            << int(got[0]) << " " << int(got[3]);
+          }
+        EXPECT_EQ(bad, 0);
+        const std::vector<uint8_t> rgb565 =
+            BitmapBytes(factory, image, size.width, size.height, PixelFormat16bppRGB565, size.hint);
+        ASSERT_EQ(rgb565.size(), size.width * size.height * 2);
+        for (size_t i = 0; i < size.width * size.height; ++i) {
+          const uint8_t* p = &ours[i * 4];
+          const uint16_t want = static_cast<uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3));
+          ASSERT_EQ(rgb565[i * 2] | (rgb565[i * 2 + 1] << 8), want) << "pixel " << i;
         }
-      EXPECT_EQ(bad, 0);
-      const std::vector<uint8_t> rgb565 =
-          BitmapBytes(factory, image, size.width, size.height, PixelFormat16bppRGB565, size.hint);
-      ASSERT_EQ(rgb565.size(), size.width * size.height * 2);
-      for (size_t i = 0; i < size.width * size.height; ++i) {
-        const uint8_t* p = &ours[i * 4];
-        const uint16_t want = static_cast<uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3));
-        ASSERT_EQ(rgb565[i * 2] | (rgb565[i * 2 + 1] << 8), want) << "pixel " << i;
       }
+      image->Release();
     }
-    image->Release();
-  }
 }
 
 TEST_F(ImagingTest, DrawBlendsThePictureIntoItsRectangleOfADc) {
