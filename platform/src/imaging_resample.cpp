@@ -394,7 +394,13 @@ struct RowResampler::State {
   uint32_t next_source = 0, next_target = 0;
 
   size_t SourceBytes() const { return static_cast<size_t>(source_width) * 4; }
-  uint8_t* SlotOf(uint32_t s) { return ring.data() + static_cast<size_t>(s % ring_rows) * SourceBytes(); }
+  // Slots start 16 bytes past a 32-byte boundary: libjpeg-turbo's colour conversion writes rows that
+  // start on a boundary past the cache, and reading them back then goes to memory.
+  size_t SlotBytes() const { return (SourceBytes() + 31) & ~size_t{31}; }
+  uint8_t* SlotOf(uint32_t s) {
+    const uintptr_t base = (reinterpret_cast<uintptr_t>(ring.data()) + 31) / 32 * 32 + 16;
+    return reinterpret_cast<uint8_t*>(base) + static_cast<size_t>(s % ring_rows) * SlotBytes();
+  }
   // The last source row target row y takes (its taps are in rising order).
   uint32_t LastRowOf(uint32_t y) const { return rows.index[static_cast<size_t>(y + 1) * rows.count - 1]; }
 
@@ -445,7 +451,7 @@ bool RowResampler::Begin(uint32_t source_width, uint32_t source_height) {
   s.same_size = source_width == s.width && source_height == s.height;
   s.target.assign(static_cast<size_t>(s.width) * 4, 0);
   if (s.same_size) {
-    s.ring.assign(s.SourceBytes(), 0);
+    s.ring.assign(s.SlotBytes() + 48, 0);
     return true;
   }
   s.columns = MakeTaps(source_width, s.width, s.hint, kColumnBits, true);
@@ -469,7 +475,7 @@ bool RowResampler::Begin(uint32_t source_width, uint32_t source_height) {
     const uint32_t first = s.rows.index[static_cast<size_t>(y) * s.rows.count];
     s.ring_rows = std::max(s.ring_rows, s.LastRowOf(y) - first + 1 + kLag);
   }
-  s.ring.assign(static_cast<size_t>(s.ring_rows) * s.SourceBytes(), 0);
+  s.ring.assign(static_cast<size_t>(s.ring_rows) * s.SlotBytes() + 48, 0);
   s.middle.assign(s.SourceBytes() + 4, 0);
   s.converted.assign(s.rgb565 ? s.width : 0, 0);
   s.lines.assign(s.rows.count, nullptr);
@@ -483,7 +489,7 @@ void RowResampler::Commit() {
   if (s.next_source >= s.source_height) return;
   const uint32_t row = s.next_source++;
   if (s.same_size) {
-    const uint8_t* line = s.ring.data();
+    const uint8_t* line = s.SlotOf(0);
     if (!s.rgb565) return s.sink(s.context, row, line);
     StoreRgb16Row(reinterpret_cast<uint16_t*>(s.target.data()), line, s.width, true);
     s.sink(s.context, row, s.target.data());
