@@ -17,6 +17,7 @@
 #include "platform/sound.h"
 #include "platform/sync.h"
 #include "platform/window.h"
+#include "screens/album_flow_rotation.h"
 #include "screens/seams.h"
 
 HANDLE ShakeStartEvent = nullptr;

@@ -67,9 +67,6 @@ BOOL FindAlbumFolderPicture(const WCHAR* folder, WCHAR* path, size_t size, const
   return FALSE;
 }
 
-// not built yet: centres the flow on the playing album.
-void SyncAlbumFlow() {}
-
 BYTE AlbumLoadState(int32_t index) {
   std::lock_guard<std::mutex> hold(AlbumTableLock);
   if (index < 0 || static_cast<size_t>(index) >= AlbumTable.size()) return 2;

@@ -20,6 +20,7 @@
 #include "platform/window.h"
 #include "screens/about_view.h"
 #include "screens/album_flow_motion.h"
+#include "screens/album_flow_rotation.h"
 #include "screens/button_menu.h"
 #include "screens/folder_chooser.h"
 #include "screens/header_bar.h"

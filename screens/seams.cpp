@@ -35,10 +35,6 @@ void DrawQueuePanel(int32_t) {}
 void NowPlayingPenUp(int32_t, int32_t) {}
 // not built yet: flips the centred cover to its track list and back.
 void ToggleFlowTrackList() {}
-// not built yet: leaves the album flow for Now Playing.
-void LeaveAlbumFlow() {}
-// not built yet: returns while AlbumFlowLocked is set, else slides into the album flow turned by the code.
-void EnterAlbumFlow(int) {}
 // not built yet: plays the tapped track row of the centred album.
 void FlowTrackTapped(int32_t, int32_t) {}
 // not built yet: the wait cursor or the arrow.

@@ -36,11 +36,8 @@ void SlideForwardWithSongBar();
 // Now Playing: the queue panel shifted by x; the pen-up rules of the screen.
 void DrawQueuePanel(int32_t x);
 void NowPlayingPenUp(int32_t x, int32_t y);
-// Album flow: the info button's flip to the track list and back; leaving the flow; taps on a track row.
+// Album flow: the info button's flip to the track list and back; taps on a track row.
 void ToggleFlowTrackList();
-void LeaveAlbumFlow();
-// Enters the album flow turned by the rotation code; nothing while AlbumFlowLocked is set.
-void EnterAlbumFlow(int rotation);
 void FlowTrackTapped(int32_t x, int32_t y);
 // The wait cursor while the library is searched (shown) and after (the arrow again).
 void ShowWaitCursor(bool waiting);

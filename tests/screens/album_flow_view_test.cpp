@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "core/entry_list.h"
+#include "core/play_queue.h"
 #include "core/player_timers.h"
 #include "gfx/display.h"
 #include "gfx/image.h"
+#include "phone/gsensor.h"
 #include "screens/album_flow.h"
 #include "screens/album_flow_motion.h"
+#include "screens/cover_threads.h"
 #include "support/screenshot.h"
 #include "views_fixture.h"
 
@@ -29,24 +34,7 @@ class AlbumFlowViewTest : public ViewsTest, public ::testing::WithParamInterface
     const BYTE s = HiResShift;
     const int32_t c = Layout.coverSize - (78 << s);
     AlbumFlowSpacing = (20 << s) + (c >> 1);
-    AlbumCount = kAlbums;
-    AlbumTable.clear();
-    for (int k = 0; k <= kAlbums; ++k) AlbumTable.push_back(std::make_unique<AlbumEntry>());
-    CreateBlankImage(&AlbumTable[0]->cover, &Display, c, c, 0x80, 0, 0);
-    for (int k = 1; k <= kAlbums; ++k) {
-      AlbumEntry& r = *AlbumTable[k];
-      r.key = u"\\Music\\Album " + std::u16string(1, static_cast<char16_t>(u'0' + k));
-      r.album = u"Album " + std::u16string(1, static_cast<char16_t>(u'0' + k));
-      r.artist = u"Artist " + std::u16string(1, static_cast<char16_t>(u'A' + k - 1));
-      CreateBlankImage(&r.cover, &Display, c, c, 0, 0, 0);
-      // A cover of two colour bands, so that its turn and its reflection show.
-      const uint16_t top = MakeColor(&Display, 40 * k, 255 - 30 * k, 120);
-      const uint16_t bottom = MakeColor(&Display, 230, 60 + 20 * k, 30 * k);
-      for (int32_t y = 0; y < c; ++y)
-        for (int32_t x = 0; x < c; ++x) r.cover.pixels[y * c + x] = y < c * 2 / 3 ? top : bottom;
-      r.state = 2;
-    }
-    AlbumTableBuilt = 1;
+    MakeAlbums(kAlbums, c);
     AlbumFlowPos = 3;
     EntryAlbumPos = -1;
     SetAlbumFlowCentre(4);
@@ -56,6 +44,29 @@ class AlbumFlowViewTest : public ViewsTest, public ::testing::WithParamInterface
     PrepareAlbumFlowSides(2);
     AlbumFlowEnterTicks = 2;
     RenderAlbumFlowCaption();
+  }
+  // Records 1..count, each with a cover of two colour bands (so that its turn and its reflection show).
+  static void MakeAlbums(int count, int32_t c) {
+    AlbumCount = count;
+    AlbumTable.clear();
+    for (int k = 0; k <= std::max(count, 5); ++k) AlbumTable.push_back(std::make_unique<AlbumEntry>());
+    CreateBlankImage(&AlbumTable[0]->cover, &Display, c, c, 0x80, 0, 0);
+    for (int k = 1; k <= count; ++k) {
+      AlbumEntry& r = *AlbumTable[k];
+      const std::string digits = std::to_string(k);
+      const std::u16string number(digits.begin(), digits.end());
+      r.key = u"\\Music\\Album " + number;
+      r.album = u"Album " + number;
+      r.artist = u"Artist " + std::u16string(1, static_cast<char16_t>(u'A' + (k - 1) % 26));
+      CreateBlankImage(&r.cover, &Display, c, c, 0, 0, 0);
+      // A cover of two colour bands, so that its turn and its reflection show.
+      const uint16_t top = MakeColor(&Display, 40 * k % 256, (255 - 30 * k) & 255, 120);
+      const uint16_t bottom = MakeColor(&Display, 230, (60 + 20 * k) % 256, 30 * k % 256);
+      for (int32_t y = 0; y < c; ++y)
+        for (int32_t x = 0; x < c; ++x) r.cover.pixels[y * c + x] = y < c * 2 / 3 ? top : bottom;
+      r.state = 2;
+    }
+    AlbumTableBuilt = 1;
   }
   void TearDown() override {
     AlbumTable.clear();
@@ -105,6 +116,47 @@ TEST_P(AlbumFlowViewTest, AMoveCentresTheNextAlbumFacing) {
   EXPECT_EQ(AlbumTable[5]->y, Place.flowBaseY - AlbumTable[5]->cover.height);
   Frame(0);
   EXPECT_TRUE(MatchesScreenshot(&Display, Name("moved")));
+}
+
+// Rotations from Now Playing with a library of 50 albums, the playing song in album 30: with the lock
+// cleared the flow opens on album 30 and a rotation back returns to Now Playing; with it set (the
+// player's own value) the player stays in Now Playing in portrait.
+TEST_P(AlbumFlowViewTest, RotationOpensAndLeavesTheFlowOnlyWhenUnlocked) {
+  SetRotation(&Display, 0);
+  ScreenOrientation = 0;
+  CalcLayout();
+  MakeAlbums(50, Layout.coverSize - (78 << HiResShift));
+  PlayQueue.assign(1, ListEntry{u"\\Music\\Album 30\\03 Song.mp3"});
+  CurrentIndex = 0;
+  AlbumFlowPos = 0;
+  for (BYTE locked : {1, 0}) {
+    SCOPED_TRACE(testing::Message() << "locked " << int(locked));
+    PlayerState.AlbumFlowLocked = locked;
+    PlayerState.CurrentView = VIEW_NOW_PLAYING;
+    HandleRotation(1);
+    if (locked) {
+      EXPECT_EQ(PlayerState.CurrentView, VIEW_NOW_PLAYING);
+      EXPECT_EQ(ScreenOrientation, 0);
+      EXPECT_LT(Layout.screenWidth, Layout.screenHeight);
+      continue;
+    }
+    EXPECT_EQ(PlayerState.CurrentView, VIEW_ALBUM_FLOW);
+    EXPECT_EQ(ScreenOrientation, 1);
+    EXPECT_GT(Layout.screenWidth, Layout.screenHeight);
+    EXPECT_EQ(AlbumFlowPos, 29);
+    EXPECT_EQ(AlbumFlowCentre, 30);
+    EXPECT_EQ(AlbumFlowPrev3, 27);
+    EXPECT_EQ(AlbumFlowNext3, 33);
+    EXPECT_EQ(AlbumTable[30]->steps, 0);
+    EXPECT_EQ(AlbumTable[30]->x, (Layout.screenWidth - AlbumTable[30]->warped.width) >> 1);
+    HandleRotation(0);
+    EXPECT_EQ(PlayerState.CurrentView, VIEW_NOW_PLAYING);
+    EXPECT_EQ(ScreenOrientation, 0);
+    EXPECT_LT(Layout.screenWidth, Layout.screenHeight);
+    EXPECT_EQ(CoverAbortFlag, 1);
+  }
+  PlayerState.AlbumFlowLocked = 1;
+  PlayQueue.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothResolutions, AlbumFlowViewTest, ::testing::Values(0, 1));
