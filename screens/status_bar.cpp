@@ -138,6 +138,11 @@ void DrawStatusBar() {
   if (PhoneStatus.batteryState == 1 && level != 255) level = level > 44 ? 3 : static_cast<BYTE>(level + 1);
 }
 
+void ResetCreditLine() {
+  PlayerState.CreditScrollStep = 100.0;
+  CreditTick = GetTickCount();
+}
+
 void DrawCreditLine() {
   const int32_t u = 1 << HiResShift;
   double& position = PlayerState.CreditScrollStep;

@@ -12,5 +12,7 @@ extern BYTE StatusBarGrey;
 
 void DrawStatusBar();
 void DrawCreditLine();
+// The credit line back at its start (position 100.0, standing still from now).
+void ResetCreditLine();
 // Drops the rendered operator, clock and battery pictures so the next frame renders them again.
 void ResetStatusPictures();

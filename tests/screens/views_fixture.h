@@ -16,6 +16,7 @@
 #include "screens/language.h"
 #include "screens/layout.h"
 #include "screens/library_lists.h"
+#include "screens/now_playing.h"
 #include "screens/pen_input.h"
 #include "screens/skin.h"
 #include "screens/song_bar.h"
@@ -47,7 +48,11 @@ class ViewsTest : public SkinTest {
     StatusBarGrey = 90;
     PlaybackBarAlpha = 32;
     OptionsPanelAlpha = 0;
-    PlayerState.CreditScrollStep = 100.0;
+    ResetCreditLine();
+    ResetBotButton();  // no press or glow left from an earlier test
+    PlayerButtonGlow = {};
+    MainHeader.glow_active = 0;
+    AlbumPictureLoaded = 0;  // the default cover
     PenIsDown = 0;
     NowPlayingPressed = {};
     SeekForward = SeekBackward = 0;
