@@ -313,6 +313,38 @@ TEST_P(ViewsBothTest, ARotatedTouchPressesTheUprightTab) {
   NativeOrientation = 0;
 }
 
+// Turned to landscape (90 degrees on an upright device) the layout swaps its sizes and a raw touch,
+// rotated, reaches the tabs and the Now Playing buttons at their landscape places.
+TEST_P(ViewsBothTest, LandscapeHitTests) {
+  FillSongs({u"Intro"});
+  const int32_t portrait_w = W(), portrait_h = H();
+  ScreenOrientation = 1;
+  CalcLayout();
+  ASSERT_EQ(W(), portrait_h);
+  ASSERT_EQ(H(), portrait_w);
+  // The raw point of layout (x, y) for native 0, current 1, whose mapping is (W - y, x).
+  auto raw_down = [&](int32_t x, int32_t y) { PenDown(y, W() - x); };
+  for (int k : {0, 2, 3, 4}) {
+    ResetBotButton();
+    raw_down(TabX(k), TabY());
+    EXPECT_EQ(TabButtons[k].pressed, 1) << "tab " << k << " s=" << s;
+  }
+  ResetBotButton();
+  PlayerState.CurrentView = VIEW_NOW_PLAYING;
+  AnimationTick();
+  NowPlayingPressed = {};
+  raw_down(Place.nextX + 2, Place.playY + 2);
+  EXPECT_EQ(NowPlayingPressed.next, 1);
+  NowPlayingPressed = {};
+  SeekForward = 0;
+  raw_down(4, 20 << s);
+  EXPECT_EQ(NowPlayingPressed.up, 1);
+  NowPlayingPressed = {};
+  ScreenOrientation = 0;
+  CalcLayout();
+  EXPECT_EQ(W(), portrait_w);
+}
+
 TEST(RowAtTest, NeverANegativeRowNorOnePastTheTable) {
   struct Case {
     int32_t y, top, height, count, row;
