@@ -22,6 +22,7 @@
 #include "screens/skin.h"
 #include "screens/status_bar.h"
 #include "screens/tab_bar.h"
+#include "screens/transitions.h"
 
 namespace {
 

@@ -25,10 +25,6 @@ void AddModeDone() {}
 void OnTheGoMenuCommand(int) {}
 // not built yet: searches the library again and rebuilds the lists.
 void RefreshLibraryFromMenu() {}
-// not built yet: slides the old screen out to the right.
-void SlideBack() {}
-// not built yet: slides Now Playing in from the right with its song bar.
-void SlideForwardWithSongBar() {}
 // not built yet: the queue of the current album over the song bar.
 void DrawQueuePanel(int32_t) {}
 // not built yet: the Now Playing pen-up rules (buttons, knobs, options panel, queue rows).
@@ -49,8 +45,6 @@ void SetAlbumTrackListRange(int32_t) {}
 void ShowPlaylistSongs(const WCHAR*) {}
 // not built yet: removes the pressed On-The-Go row.
 void DeletePlayList() {}
-// not built yet: slides the new list screen in from the right.
-void SlideForward() {}
 // not built yet: rebuilds the On-The-Go list's look and head rows for OTGstate.
 void InitializeOnTheGo() {}
 // not built yet: leaves edit mode (the list rebuilt, or back to the playlist files when empty).

@@ -30,9 +30,6 @@ void AddModeDone();
 void OnTheGoMenuCommand(int item);
 // Library lists: Refresh Library from the More menu.
 void RefreshLibraryFromMenu();
-// Transitions: the back slide of the list screens; the forward slide to Now Playing with the song bar.
-void SlideBack();
-void SlideForwardWithSongBar();
 // Now Playing: the queue panel shifted by x; the pen-up rules of the screen.
 void DrawQueuePanel(int32_t x);
 void NowPlayingPenUp(int32_t x, int32_t y);
@@ -53,8 +50,6 @@ void SetAlbumTrackListRange(int32_t count);
 // caption; the pressed On-The-Go row removed (edit mode).
 void ShowPlaylistSongs(const WCHAR* playlist_path);
 void DeletePlayList();
-// Transitions: the forward slide of the list screens.
-void SlideForward();
 // Library lists: the On-The-Go list view rebuilt for the current OTGstate; leaving its edit mode.
 void InitializeOnTheGo();
 void OpenOnTheGo(int32_t count);

@@ -1,7 +1,38 @@
-// Screen transitions: slides, scrolls and flips between views.
+// Screen transitions: the old and the new screen taken as screen-sized snapshots and animated in a short
+// blocking loop (a horizontal slide or a vertical scroll), each frame presented at once. The frame timer
+// is stopped while a transition runs and set again (60 ms) at its end.
 #pragma once
 
-// Leaves Now Playing to the previous view.
+#include "gfx/image.h"
+
+// A snapshot of the back buffer, freed with the object.
+struct Snapshot {
+  Snapshot();
+  ~Snapshot();
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+  GfxImage image;
+};
+bool TakeSnapshot(Snapshot* snapshot);
+
+enum { SLIDE_FORWARD = 1, SLIDE_BACK = 2 };
+// The x of the entering or the leaving image at step 1..8 of a slide: steps of W / 8; the entering image
+// starts one screen width and the gap u to its side and stops at its centred x (placed there at step 8).
+int32_t SlideFrameX(int step, int direction, int32_t image_width, bool entering);
+// Forward: the second image comes in from the right while the first leaves to the left; back: the
+// first comes in from the left while the second leaves to the right. At least 50 ms per step. The tab
+// bar stays (follower 0) or moves with the first (1) or the second (2) image.
+void SlideScreen(const GfxImage* first, const GfxImage* second, int direction, int follower);
+// Four steps of H / 4, at least 66 ms each: direction 1 raises the second image (without its status-bar
+// band) from below over the first; direction 2 lowers it from under the status bar.
+void ScrollScreen(const GfxImage* first, const GfxImage* second, int direction);
+
+// From the screen on display to the current view: forward and back with the tab bar fixed (drill-downs,
+// back buttons, the folder chooser), and forward to Now Playing with the tab bar leaving.
+void SlideForward();
+void SlideBack();
+void SlideForwardWithSongBar();
+// Leaves Now Playing to the previous view (nothing in other views).
 void PM2Back();
 // Ends the followed press and sets the 0 ms exit timer, whose handler closes the main window.
 void ScheduleExit();
