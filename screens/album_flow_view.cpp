@@ -2,6 +2,7 @@
 #include "screens/album_flow_view.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 #include "core/globals.h"
@@ -33,6 +34,15 @@ int32_t FlowAlbumLineX = 0, FlowArtistLineX = 0, FlowTitleLineX = 0;
 namespace {
 
 DWORD LastFlowFrameTick = 0;
+
+// What a record's warped picture was last made from; the facing picture is marked by steps -1.
+struct WarpShape {
+  const GfxImage* source = nullptr;
+  const uint16_t* pixels = nullptr;
+  int32_t width = 0, height = 0, steps = 0, right_side = 0;
+  bool operator==(const WarpShape&) const = default;
+};
+std::map<const AlbumEntry*, WarpShape> MadeShapes;
 
 int32_t ScreenW() { return Layout.screenWidth; }
 int32_t ScreenH() { return Layout.screenHeight; }
@@ -99,8 +109,18 @@ void LoadAlbumCover(int32_t index) {
 void WarpAlbumCover(AlbumEntry* record, int32_t steps, int right_side) {
   record->steps = steps;
   const GfxImage* source = SourceOf(record);
-  const WarpCorners c = AlbumWarpCorners(source->width, source->height, steps, right_side);
-  WarpImage(&record->warped, &Display, source, c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, c.x4, c.y4, 0x1010, 1, 0);
+  // A warped picture is made once per change of shape and kept: drags and moves ask for the same shape
+  // frame after frame.
+  const WarpShape shape{source, source->pixels, source->width, source->height, steps, right_side};
+  WarpShape& made = MadeShapes[record];
+  if (record->warped.width <= 0 || !(made == shape)) {
+    const WarpCorners c = AlbumWarpCorners(source->width, source->height, steps, right_side);
+    if (!WarpImage(&record->warped, &Display, source, c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, c.x4, c.y4, 0x1010,
+                   1, 0))
+      made = {};
+    else
+      made = shape;
+  }
   record->y = Place.flowBaseY - source->height;
   const int32_t W = ScreenW(), S = Spacing();
   if (steps == 0)
@@ -119,7 +139,11 @@ void FaceAlbumCover(int32_t index) {
   record->steps = 0;
   const GfxImage* source = SourceOf(record);
   const int32_t w = source->width, h = source->height;
-  WarpImage(&record->warped, &Display, source, 0, 0, w, 0, 0, h, w, h, 0, 1, 0);
+  const WarpShape shape{source, source->pixels, w, h, -1, 0};
+  WarpShape& made = MadeShapes[record];
+  if (record->warped.width <= 0 || !(made == shape))
+    made =
+        WarpImage(&record->warped, &Display, source, 0, 0, w, 0, 0, h, w, h, 0, 1, 0) ? shape : WarpShape{};
   record->x = (ScreenW() - record->warped.width) >> 1;
   record->y = Place.flowBaseY - h;
 }
