@@ -4,9 +4,13 @@
 #include <algorithm>
 
 #include "core/debug_log.h"
+#include "core/entry_list.h"
+#include "core/folder_track_cache.h"
 #include "core/globals.h"
 #include "core/path_helpers.h"
+#include "core/play_order.h"
 #include "core/play_queue.h"
+#include "core/playback.h"
 #include "core/player_settings.h"
 #include "core/player_state.h"
 #include "gfx/blit.h"
@@ -15,12 +19,15 @@
 #include "gfx/text.h"
 #include "gfx/transform.h"
 #include "musicinfo/music_info.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/wide_string.h"
 #include "screens/album_flow.h"
+#include "screens/album_flow_rotation.h"
 #include "screens/folder_caches.h"
 #include "screens/header_bar.h"
+#include "screens/kinetic_scroll.h"
 #include "screens/language.h"
 #include "screens/layout.h"
 #include "screens/library_lists.h"
@@ -296,3 +303,110 @@ void SetTrackListRange(int32_t) {}
 void ResetNowPlayingScroll() {}
 // not built yet: draws Now Playing and slides to it.
 void ShowNowPlayingAfterTap() {}
+
+namespace {
+
+// A release inside the picture at (x0, y0) grown by 10 << s on every side.
+bool InsideGrown(const GfxImage& picture, int32_t x0, int32_t y0, int32_t x, int32_t y) {
+  const int32_t g = 10 << HiResShift;
+  return x >= x0 - g && x < x0 + picture.width + g && y >= y0 - g && y < y0 + picture.height + g;
+}
+
+}  // namespace
+
+int32_t QueueRowAt(int32_t y, int32_t scroll_offset, int32_t rows) {
+  const int32_t top = Place.songBarHeight + (16 << HiResShift) + scroll_offset;
+  if (y < top) return -1;
+  const int32_t n = (y - top) / (28 << HiResShift);
+  return n < rows ? n : -1;
+}
+
+void NowPlayingPenUp(int32_t x, int32_t y) {
+  const int32_t s = HiResShift, W = Layout.screenWidth;
+  NowPlayingPress& pressed = NowPlayingPressed;
+  // 1. The corner minimises.
+  if (MinimizeOnCornerTap(x, y)) return;
+  // 2. The end of a seek-knob drag.
+  if (pressed.seek) {
+    pressed.seek = 0;
+    const int32_t h = SeekKnobPicture.height;
+    if (y > Place.seekKnobY - h && y < Place.seekKnobY + 2 * h && SeekBarOn.width > 0) {
+      const int32_t knob_centre = SeekKnobX + SeekKnobPicture.width / 2 - Place.seekBarX;
+      PendingSeekSeconds = static_cast<int32_t>(
+          static_cast<int64_t>(std::clamp(knob_centre, 0, SeekBarOn.width)) * PlayDuration / SeekBarOn.width);
+      PlayPosition = PendingSeekSeconds;
+      SeekPending = 1;
+      ApplySeek();
+      UpdateTimeTexts(PlayPosition);
+    }
+    return;
+  }
+  // 4. The song bar's right button shows the queue of the current album, or the cover again.
+  if (pressed.right) {
+    pressed.right = 0;
+    if (x >= W - (40 << s) && y >= (16 << s) && y < (50 << s)) {
+      if (const ListEntry* entry = CurrentEntry()) LoadCurrentFolderTracks(MediaInfo, entry->text.c_str());
+      if (OptionsPanelShown) OptionsPanelAlpha = 6;
+      QueueListShown = QueueListShown ? 0 : 1;
+    }
+    return;
+  }
+  // 5. A double tap enters the album flow; any other release is remembered for the next test.
+  bool followed = PenIsDown != 0;
+  if (IsDoubleTap(x, y)) {
+    EnterAlbumFlow(1);
+    followed = false;
+  } else {
+    TapTick = GetTickCount();
+    TapX = x;
+    TapY = y;
+  }
+  if (pressed.volume) {
+    // 6. The volume knob's new value is kept.
+    pressed.volume = 0;
+    SetRegDword(u"MusicVolume", static_cast<DWORD>(MusicVolume));
+  } else if (y > Place.bottomBarTop) {
+    // 7. Play/pause, next and previous act on a release near their pictures.
+    const GfxImage& play = PlayerState.Paused ? PlayButtonPicture : PauseButtonPicture;
+    if (pressed.play && InsideGrown(play, Place.playX, Place.playY, x, y))
+      PauseMusic();
+    else if (pressed.next && InsideGrown(NextButtonPicture, Place.nextX, Place.playY, x, y))
+      LoadNextMusic(0);
+    else if (pressed.previous && InsideGrown(PreviousButtonPicture, Place.previousX, Place.playY, x, y))
+      Prev();
+  } else if (OptionsPanelShown && !QueueListShown && (pressed.repeat || pressed.shuffle)) {
+    // 8. Repeat and shuffle step through their modes in their band.
+    const int32_t bar = Place.songBarHeight, top = (16 << s) + bar;
+    const int32_t bottom = (16 << s) + 2 * bar + RepeatPicture.height;
+    if (pressed.repeat && x >= 0 && x < RepeatFrameWidth && y >= top && y < bottom) {
+      RepeatMode = static_cast<BYTE>((RepeatMode + 1) % 4);
+      if (RepeatMode == 2 && PlayingSubList) RepeatMode = 3;
+      SetRegByte(u"RepeatAlbum", RepeatMode);
+    } else if (pressed.shuffle && x >= W - RepeatFrameWidth && x < W && y >= top && y < bottom) {
+      BYTE mode = static_cast<BYTE>((ShuffleMode + 1) % (PlayingSubList ? 2 : 3));
+      ShuffleMode = mode;
+      if (mode == 2) MarkEarlierAlbumSongs();
+      if (mode == 1) ResetPlayIdentity();
+      UpdateTrackCounter();
+      SetRegByte(u"PlayShuffle", mode);
+    }
+  } else if (followed && IsNearPenDown(x, y, 10) && IsPenHeld()) {
+    // 9. A tap plays a queue row, or shows and hides the options panel.
+    if (pressed.queue_row) {
+      const int32_t row = QueueRowAt(y, QueueListScroll.offset, static_cast<int32_t>(DisplayList.size()));
+      if (row >= 0) {
+        if (PlayingSubList)
+          PlayCurrentAlbumPlayList(row);
+        else
+          PlayQueueItem(row);
+      }
+    } else if (!QueueListShown) {
+      OptionsPanelShown = OptionsPanelShown ? 0 : 1;
+      if (OptionsPanelShown) UpdateTimeTexts(PlayerState.Paused ? PlayPosition : GetPlayPosition());
+    }
+  }
+  // 10. The press ends.
+  pressed.queue_row = 0;
+  pressed.play = pressed.next = pressed.previous = pressed.repeat = pressed.shuffle = 0;
+  PenIsDown = 0;
+}

@@ -63,3 +63,10 @@ void ResetNowPlayingScroll();
 // After a list tap: clears the pressed marks of the song bar and tabs, shows the playback bar, dims the
 // options panel, draws Now Playing and slides to it from the previous view.
 void ShowNowPlayingAfterTap();
+// The queue row under y (rows of 28 << s below the song bar, shifted by the scroll offset), -1 above the
+// rows or past the last of `rows`.
+int32_t QueueRowAt(int32_t y, int32_t scroll_offset, int32_t rows);
+// The pen-up rules of Now Playing: the minimising corner, the end of a seek drag, the queue button,
+// the double tap into the album flow, the volume knob, play/pause, next and previous (their pictures
+// grown by 10 << s), repeat and shuffle, a queue row or the options panel; then the press ends.
+void NowPlayingPenUp(int32_t x, int32_t y);

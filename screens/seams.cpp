@@ -27,8 +27,6 @@ void OnTheGoMenuCommand(int) {}
 void RefreshLibraryFromMenu() {}
 // not built yet: the queue of the current album over the song bar.
 void DrawQueuePanel(int32_t) {}
-// not built yet: the Now Playing pen-up rules (buttons, knobs, options panel, queue rows).
-void NowPlayingPenUp(int32_t, int32_t) {}
 // not built yet: flips the centred cover to its track list and back.
 void ToggleFlowTrackList() {}
 // not built yet: plays the tapped track row of the centred album.

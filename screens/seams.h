@@ -30,9 +30,8 @@ void AddModeDone();
 void OnTheGoMenuCommand(int item);
 // Library lists: Refresh Library from the More menu.
 void RefreshLibraryFromMenu();
-// Now Playing: the queue panel shifted by x; the pen-up rules of the screen.
+// Now Playing: the queue panel shifted by x.
 void DrawQueuePanel(int32_t x);
-void NowPlayingPenUp(int32_t x, int32_t y);
 // Album flow: the info button's flip to the track list and back; taps on a track row.
 void ToggleFlowTrackList();
 void FlowTrackTapped(int32_t x, int32_t y);

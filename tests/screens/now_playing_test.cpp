@@ -263,6 +263,57 @@ TEST_F(NowPlayingTest, SongStartReadsTagsAndKeepsTheEmbeddedPicture) {
   EXPECT_EQ(GetCurrentTitle(nullptr, song.c_str()), 0);
 }
 
+TEST_F(NowPlayingTest, RepeatAndShuffleStepThroughTheirModes) {
+  Load(0);
+  OptionsPanelShown = 1;
+  QueueListShown = 0;
+  const int32_t y = 16 + Place.songBarHeight + 2;
+  auto release = [&](bool repeat) {
+    NowPlayingPressed = {};
+    (repeat ? NowPlayingPressed.repeat : NowPlayingPressed.shuffle) = 1;
+    NowPlayingPenUp(repeat ? 2 : Layout.screenWidth - 2, y);
+  };
+  struct Case {
+    BYTE sub_list;
+    bool repeat;
+    std::vector<int> modes;
+  } cases[] = {
+      {0, true, {1, 2, 3, 0}},
+      {1, true, {1, 3, 0, 1}},  // a sub-list never repeats its album (mode 2)
+      {0, false, {1, 2, 0}},
+      {1, false, {1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    PlayingSubList = c.sub_list;
+    RepeatMode = 0;
+    ShuffleMode = 0;
+    for (int mode : c.modes) {
+      release(c.repeat);
+      EXPECT_EQ(c.repeat ? RepeatMode : ShuffleMode.load(), mode) << int(c.sub_list) << c.repeat;
+    }
+  }
+  PlayingSubList = 0;
+  // A release outside the band changes nothing.
+  RepeatMode = 0;
+  NowPlayingPressed = {};
+  NowPlayingPressed.repeat = 1;
+  NowPlayingPenUp(2, 4);
+  EXPECT_EQ(RepeatMode, 0);
+}
+
+TEST(NowPlayingRows, QueueRowsBelowTheSongBarOnly) {
+  HiResShift = 0;
+  Place.songBarHeight = 42;
+  const int32_t top = 42 + 16;
+  EXPECT_EQ(QueueRowAt(top, 0, 5), 0);
+  EXPECT_EQ(QueueRowAt(top + 28 * 4 + 27, 0, 5), 4);
+  EXPECT_EQ(QueueRowAt(top + 28 * 5, 0, 5), -1);  // past the last row
+  EXPECT_EQ(QueueRowAt(top - 1, 0, 5), -1);       // above the rows: never row 0 or below
+  EXPECT_EQ(QueueRowAt(top + 10, -56, 5), 2);     // scrolled by two rows
+  EXPECT_EQ(QueueRowAt(top + 10, 200, 5), -1);    // pulled past the top
+  EXPECT_EQ(QueueRowAt(top, 0, 0), -1);
+}
+
 class NowPlayingScreenshot : public NowPlayingTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(NowPlayingScreenshot, CoverTextsTimesAndCounter) {
