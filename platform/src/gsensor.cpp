@@ -39,8 +39,13 @@ DWORD SensorGetDataOutput(HANDLE sensor, void* output) {
   }
   if (sensor != kTilt) return 0;
   SensorTiltData tilt = {};
-  const DWORD shake = Read(u"Shake", 0);
-  if (shake) {
+  const DWORD rest = Read(u"ShakeRest", 0);
+  const DWORD shake = rest ? 0 : Read(u"Shake", 0);
+  if (rest) {
+    RegistrySetDWORD(HKEY_LOCAL_MACHINE, GSENSOR_KEY, u"ShakeRest", rest - 1);
+    tilt.angleA = Read(u"TiltA", 0) % 360;
+    tilt.angleB = Read(u"TiltB", 0) % 360;
+  } else if (shake) {
     RegistrySetDWORD(HKEY_LOCAL_MACHINE, GSENSOR_KEY, u"Shake", shake - 1);
     tilt.angleA = tilt.angleB = shake % 2 ? 90 : 270;
   } else {

@@ -19,4 +19,5 @@ int RunGSensorCommand(int argc, char** argv);     // gsensor CODE|off
 int RunShakeCommand(int argc, char** argv);       // shake [READINGS]
 int RunLightCommand(int argc, char** argv);       // light LEVEL
 int RunTiltCommand(int argc, char** argv);        // tilt A B
+int RunButtonCommand(int argc, char** argv);      // button play|next|prev|ff|rew|vol+|vol-|stop
 int RunPowerCommand(int argc, char** argv);       // power screen on|off|unattended|state|ac|status

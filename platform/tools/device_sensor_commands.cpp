@@ -1,7 +1,8 @@
 // tarvo-device gsensor, shake and light: the simulated phone's G-sensor (see platform/gsensor.h).
 //   gsensor CODE   the orientation service reports CODE (0..15; the device has a G-sensor from then on)
 //   gsensor off    the device has no G-sensor
-//   shake [N]      the next N tilt readings (default 4) swing as a shaking hand
+//   shake [N [M]]  the next N tilt readings (default 4) swing as a shaking hand, after M readings at rest
+//                  (default 0; the sensor is read every 100 ms while the player polls it)
 //   light N        the light sensor's level (0..255)
 //   tilt A B       the tilt at rest (degrees 0..359)
 #include <cstdio>
@@ -48,9 +49,11 @@ int RunGSensorCommand(int argc, char** argv) {
 }
 
 int RunShakeCommand(int argc, char** argv) {
-  DWORD readings = 4;
-  if (argc > 1 || (argc == 1 && !Number(argv[0], 100, &readings))) return Usage("shake", "[READINGS]");
-  return Set(u"Shake", readings);
+  DWORD readings = 4, rest = 0;
+  if (argc > 2 || (argc >= 1 && !Number(argv[0], 100, &readings)) ||
+      (argc == 2 && !Number(argv[1], 1000, &rest)))
+    return Usage("shake", "[READINGS [REST]]");
+  return Set(u"ShakeRest", rest) || Set(u"Shake", readings) ? 3 : 0;
 }
 
 int RunLightCommand(int argc, char** argv) {

@@ -31,9 +31,10 @@ const Command kCommands[] = {
      "        headset on|off | bluetooth on|off | bt-headset stereo|handsfree|off | wifi on|off | ring MODE"},
     {"power", RunPowerCommand, "power screen on|off | unattended | state FLAGS | ac on|off | status"},
     {"gsensor", RunGSensorCommand, "gsensor CODE | off"},
-    {"shake", RunShakeCommand, "shake [READINGS]"},
+    {"shake", RunShakeCommand, "shake [READINGS [REST]]"},
     {"light", RunLightCommand, "light LEVEL"},
     {"tilt", RunTiltCommand, "tilt A B"},
+    {"button", RunButtonCommand, "button play|next|prev|ff|rew|vol+|vol-|stop"},
     {"call", RunCallCommand, "call incoming [NUMBER] | outgoing [NUMBER] | data | answer [ID] | hangup [ID]"},
 };
 

@@ -6,7 +6,8 @@
 // orientation code in its low 4 bits); the device has a G-sensor while that value exists. The sensors
 // read values of the same key: "TiltA" and "TiltB" (degrees 0..359, at rest 0) and "Light" (the light
 // level, 20 when missing). "Shake" N makes the next N tilt readings swing by 90 degrees either way
-// (each reading takes one), as a hand shaking the phone would.
+// (each reading takes one), as a hand shaking the phone would; "ShakeRest" M readings at rest come
+// before them (the hand waits first).
 #pragma once
 
 #include "platform/types.h"
