@@ -72,8 +72,3 @@ BYTE AlbumLoadState(int32_t index) {
   if (index < 0 || static_cast<size_t>(index) >= AlbumTable.size()) return 2;
   return AlbumTable[index]->state;
 }
-
-// not built yet: the index of the centred record.
-int32_t CentredAlbumIndex() { return 0; }
-// not built yet: loads the record's captions and cover with "tarvoafbg.bmp"; state 1.
-void BuildAlbumCover(int32_t) {}

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ extern std::vector<std::unique_ptr<AlbumEntry>> AlbumTable;
 // The number of album records; read by the cover thread.
 extern std::atomic<int32_t> AlbumCount;
 extern BYTE AlbumTableBuilt;
+// Held while the table is rebuilt, while a record's state is read and while a record is loaded.
+extern std::mutex AlbumTableLock;
 
 // Builds the album records from the library folders in DisplayList: record k (1..AlbumCount) takes the
 // k-th entry's text as its key; entries past the list's end leave their records empty.

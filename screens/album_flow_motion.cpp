@@ -19,11 +19,13 @@ int32_t AlbumFlowPrev1 = 0, AlbumFlowPrev2 = 0, AlbumFlowPrev3 = 0;
 int32_t AlbumFlowNext1 = 0, AlbumFlowNext2 = 0, AlbumFlowNext3 = 0;
 int32_t AlbumFlowPos = 0;
 int32_t EntryAlbumPos = 0;
+std::atomic<int32_t> CentredForCoverThread{1};
 
 void SetAlbumFlowCentre(int32_t n) {
   const int32_t count = AlbumCount;
   const int32_t m = std::min(n, count);
   AlbumFlowCentre = m > 0 ? m : 1;
+  CentredForCoverThread = AlbumFlowCentre;
   AlbumFlowPrev1 = m > 1 ? m - 1 : 0;
   AlbumFlowPrev2 = m - 2 > 0 ? m - 2 : 0;
   AlbumFlowPrev3 = m - 3 > 0 ? m - 3 : 0;

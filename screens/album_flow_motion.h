@@ -2,6 +2,7 @@
 // the centre, the moves by one album, the settle of the centred cover and the taps on the covers.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/types.h"
@@ -15,6 +16,8 @@ extern int32_t AlbumFlowNext1, AlbumFlowNext2, AlbumFlowNext3;
 // album).
 extern int32_t AlbumFlowPos;
 extern int32_t EntryAlbumPos;
+// AlbumFlowCentre as the cover thread reads it.
+extern std::atomic<int32_t> CentredForCoverThread;
 
 // Sets the centre to n (at most AlbumCount, at least 1) and the six neighbour indices.
 void SetAlbumFlowCentre(int32_t n);

@@ -85,12 +85,23 @@ void DrawBarsAndCaption() {
 
 }  // namespace
 
-void LoadAlbumCover(int32_t index) {
-  AlbumEntry* record = Record(index);
-  if (!record) return;
-  WCHAR picture[MAX_PATH], tags[MAX_PATH];
+namespace {
+
+// Loads record `index` when it is still in state 0: its folder's caches are made when missing (the
+// captions from the first music file's tags, "folder.jpg" from its embedded picture), then the captions
+// are read and the cover fitted into the cover box (a copy of the default cover without a picture).
+// Holds the table lock throughout, so that the two threads never fill one record together and the
+// table is not rebuilt under it.
+void LoadRecord(int32_t index, const WCHAR* temporary_picture, BYTE ready_state) {
+  std::lock_guard<std::mutex> hold(AlbumTableLock);
+  if (index <= 0 || static_cast<size_t>(index) >= AlbumTable.size()) return;
+  AlbumEntry* record = AlbumTable[index].get();
+  if (record->state != 0) return;
+  WCHAR picture[MAX_PATH] = {}, tags[MAX_PATH];
   WCHAR album[TAG_TEXT_CHARS] = {}, artist[TAG_TEXT_CHARS] = {};
-  const BOOL own = FindAlbumFolderPicture(record->key.c_str(), picture, MAX_PATH, AlbumFlowPicturePath);
+  if (!record->key.empty())
+    BuildFolderCache(record->key.c_str(), MediaInfo, PlayerState.FastAlbumPic, temporary_picture, picture,
+                     MAX_PATH);
   if (FolderFilePath(record->key.c_str(), u"tarvo1.tag", tags, MAX_PATH) &&
       ReadTagCacheFile(tags, album, artist)) {
     record->album = album;
@@ -100,11 +111,17 @@ void LoadAlbumCover(int32_t index) {
     record->album = cut == std::u16string::npos ? record->key : record->key.substr(cut + 1);
     record->artist.clear();
   }
-  const int32_t c = FlowCoverSize();
-  if (!own || !LoadPicture(&record->cover, &Display, picture, 4, c, c, 0))
+  const int32_t c = Layout.coverSize - (78 << HiResShift);
+  if (!picture[0] || !LoadPicture(&record->cover, &Display, picture, 4, c, c, 0))
     CopyImage(&record->cover, &AlbumTable[0]->cover, 0, 0, 0, 0, 0);
-  record->state = 2;
+  record->state = ready_state;
 }
+
+}  // namespace
+
+void LoadAlbumCover(int32_t index) { LoadRecord(index, AlbumFlowPicturePath, 2); }
+void BuildAlbumCover(int32_t index) { LoadRecord(index, CoverThreadPicturePath, 1); }
+int32_t CentredAlbumIndex() { return CentredForCoverThread; }
 
 void WarpAlbumCover(AlbumEntry* record, int32_t steps, int right_side) {
   record->steps = steps;

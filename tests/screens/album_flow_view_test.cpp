@@ -14,10 +14,13 @@
 #include "core/player_timers.h"
 #include "gfx/display.h"
 #include "gfx/image.h"
+#include "gfx/picture_files.h"
+#include "musicinfo/music_info.h"
 #include "phone/gsensor.h"
 #include "screens/album_flow.h"
 #include "screens/album_flow_motion.h"
 #include "screens/cover_threads.h"
+#include "screens/folder_caches.h"
 #include "support/screenshot.h"
 #include "views_fixture.h"
 
@@ -157,6 +160,46 @@ TEST_P(AlbumFlowViewTest, RotationOpensAndLeavesTheFlowOnlyWhenUnlocked) {
   }
   PlayerState.AlbumFlowLocked = 1;
   PlayQueue.clear();
+}
+
+// A folder with its caption cache and picture, and one with neither: the main thread's load (state 2)
+// and the cover thread's (state 1), which leaves a record that is already loaded as it is.
+TEST_P(AlbumFlowViewTest, RecordsLoadTheirCaptionsAndCovers) {
+  const std::string root = device.scratch() + "/lib", jpeg = device.scratch() + "/cover.jpg";
+  ASSERT_TRUE(WriteJpegFile(jpeg, 120, 120, [](int x, int y) {
+    return Rgba{static_cast<uint8_t>(2 * x), static_cast<uint8_t>(y), 90, 255};
+  }));
+  MakeTree(root, {{"Blue/tarvo1.tag", EncodeTagCache(u"Blue Hour", u"Kaia")},
+                  {"Blue/folder.jpg", ReadWholeFile(jpeg)},
+                  {"Empty/", ""}});
+  const int32_t c = Layout.coverSize - (78 << HiResShift);
+  MakeAlbums(2, c);
+  AlbumTable[1]->key = DevicePath(root + "/Blue");
+  AlbumTable[2]->key = DevicePath(root + "/Empty");
+  for (int k : {1, 2}) {
+    AlbumTable[k]->state = 0;
+    ResetImage(&AlbumTable[k]->cover, 0);
+  }
+  MusicInfo* const saved = MediaInfo;
+  MediaInfo = CreateMusicInfo();
+  LoadAlbumCover(1);
+  BuildAlbumCover(2);
+  EXPECT_EQ(AlbumTable[1]->state, 2);
+  EXPECT_EQ(AlbumTable[1]->album, u"Blue Hour");
+  EXPECT_EQ(AlbumTable[1]->artist, u"Kaia");
+  EXPECT_EQ(AlbumTable[1]->cover.width, c);
+  EXPECT_NE(AlbumTable[1]->cover.pixels[0], AlbumTable[0]->cover.pixels[0]);
+  EXPECT_EQ(AlbumTable[2]->state, 1);
+  EXPECT_EQ(AlbumTable[2]->album, u"Empty");
+  EXPECT_EQ(AlbumTable[2]->artist, u"");
+  EXPECT_EQ(AlbumTable[2]->cover.width, AlbumTable[0]->cover.width);
+  AlbumTable[1]->album = u"kept";
+  BuildAlbumCover(1);
+  EXPECT_EQ(AlbumTable[1]->album, u"kept");
+  SetAlbumFlowCentre(2);
+  EXPECT_EQ(CentredAlbumIndex(), 2);
+  delete MediaInfo;
+  MediaInfo = saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothResolutions, AlbumFlowViewTest, ::testing::Values(0, 1));
