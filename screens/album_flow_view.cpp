@@ -47,7 +47,6 @@ std::map<const AlbumEntry*, WarpShape> MadeShapes;
 int32_t ScreenW() { return Layout.screenWidth; }
 int32_t ScreenH() { return Layout.screenHeight; }
 int32_t Spacing() { return AlbumFlowSpacing; }
-int32_t FlowCoverSize() { return Layout.coverSize - (78 << HiResShift); }
 
 // The record at index k, or null for 0 (no neighbour) and indices outside the table.
 AlbumEntry* Record(int32_t k) {
