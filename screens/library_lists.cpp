@@ -318,3 +318,56 @@ void InitializeAlbumList() {
 void SetLibraryCaption(const WCHAR* caption) {
   StringCchCopyW(SongsCaption, PLAYER_PATH_CHARS, caption ? caption : u"");
 }
+
+void ShowPlaylistSongs(const WCHAR* playlist_path) {
+  if (!playlist_path) return;
+  SetUpList(&PlaylistSongsList, kAlbumSongsLook);
+  PlaylistSongsList.Clear();
+  StringList titles, paths;
+  ReadPlayListFile(playlist_path, &titles, &paths);
+  for (size_t i = 0; i < paths.size(); ++i)
+    PlaylistSongsList.AddItem(paths[i].c_str(), i < titles.size() ? titles[i].c_str() : paths[i].c_str());
+  const int32_t count = PlaylistSongsList.GetItemCount();
+  if (count >= 2) {
+    PlaylistSongsList.AddShuffleRow(s_Shuffle, &ShuffleRowIcon, SHUFFLE_SONGS);
+    PlaylistSongsList.AddAddAllSongsRow(s_AddAllSongs);
+  }
+  WCHAR name[PLAYER_PATH_CHARS];
+  GetFileName(playlist_path, name, PLAYER_PATH_CHARS);
+  Caption(PlaylistSongsCaption, name, count, s_song, s_Songs);
+  PlaylistSongsList.Rebuild(0);
+  PlaylistSongsList.offset = 0;
+  SelectCurrentSong(&PlaylistSongsList);
+}
+
+void InitializeOnTheGo() {
+  if (DebugOn) Log(u"InitializeOnTheGo 1");
+  OnTheGoList.RemoveHeadRows();
+  SetUpList(&OnTheGoList, kOnTheGoLook);
+  const int32_t count = OnTheGoList.GetItemCount();
+  if (count >= 2 && OTGstate == 0) OnTheGoList.AddShuffleRow(s_Shuffle, &ShuffleRowIcon, SHUFFLE_SONGS);
+  Caption(OnTheGoCaption, s_OnTheGo, count, s_song, s_Songs);
+  if (OTGstate == 0)
+    OnTheGoList.SetButtonCaptions(s_Edit, s_Clear);
+  else
+    OnTheGoList.SetButtonCaptions(s_Done, nullptr);
+  OnTheGoList.AddButtonRow(&OnTheGoButtonPicture);
+  if (DebugOn) Log(u"InitializeOnTheGo 10");
+  OnTheGoList.Rebuild(0);
+  if (count > 0) SelectCurrentSong(&OnTheGoList);
+  if (PlayerState.CurrentView == VIEW_PLAYLISTS) UpdateHeaderButtons();
+}
+
+void OnTheGoMenuCommand(int item) {
+  MenuState = 0;
+  if (item != 0) return;
+  OnTheGoList.Clear();
+  InitializeOnTheGo();
+  PlaylistsList.AddOnTheGoRow(s_OnTheGo, 1);
+  PlaylistsList.Rebuild(0);
+}
+
+void RefreshLibraryFromMenu() {
+  MenuState = 0;
+  ClearCaches();
+}

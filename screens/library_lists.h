@@ -34,6 +34,15 @@ void InitializeAlbumList();
 void ArtistListAlbum(const WCHAR* artist);
 void ShowArtistSongs(const WCHAR* artist);
 void ShowAlbumSongs(const WCHAR* folder, const WCHAR* caption);
+// The songs of a playlist file (titles and paths as the file gives them), captioned with its name.
+void ShowPlaylistSongs(const WCHAR* playlist_path);
+// The On-The-Go list's look and head rows for the current OTGstate (its items stay): Shuffle with two
+// or more songs outside add and edit mode, the button row (Edit and Clear, or Done).
+void InitializeOnTheGo();
+// The Clear-playlist menu: item 0 empties the On-The-Go list (the playing queue is kept), 1 cancels.
+void OnTheGoMenuCommand(int item);
+// Refresh Library from the More menu: the folder caches deleted and the library searched again.
+void RefreshLibraryFromMenu();
 // Prepares the Playlists screen on the On-The-Go list (its row and list rebuilt).
 void PrepareOnTheGoScreen();
 // When an On-The-Go edit ends: snapshot of the screen, the list views back at the list area's top in

@@ -21,10 +21,6 @@ int32_t QueuePanelWidth() { return 0; }
 void Change2AddPlayList(int) {}
 // not built yet: leaves add mode and shows the On-The-Go list.
 void AddModeDone() {}
-// not built yet: clears the On-The-Go list or cancels.
-void OnTheGoMenuCommand(int) {}
-// not built yet: searches the library again and rebuilds the lists.
-void RefreshLibraryFromMenu() {}
 // not built yet: the queue of the current album over the song bar.
 void DrawQueuePanel(int32_t) {}
 // not built yet: flips the centred cover to its track list and back.
@@ -39,11 +35,7 @@ void PrepareQueuePanel() {}
 void PrepareAlbumTrackPanel(int32_t) {}
 // not built yet: the album-flow track list's scroll range.
 void SetAlbumTrackListRange(int32_t) {}
-// not built yet: lists the playlist file's songs in PlaylistSongsList.
-void ShowPlaylistSongs(const WCHAR*) {}
 // not built yet: removes the pressed On-The-Go row.
 void DeletePlayList() {}
-// not built yet: rebuilds the On-The-Go list's look and head rows for OTGstate.
-void InitializeOnTheGo() {}
 // not built yet: leaves edit mode (the list rebuilt, or back to the playlist files when empty).
 void OpenOnTheGo(int32_t) {}

@@ -26,10 +26,6 @@ class ListView;
 // Library lists: add mode on view 1..3; its Done button.
 void Change2AddPlayList(int view);
 void AddModeDone();
-// Library lists: the Clear-playlist menu's item.
-void OnTheGoMenuCommand(int item);
-// Library lists: Refresh Library from the More menu.
-void RefreshLibraryFromMenu();
 // Now Playing: the queue panel shifted by x.
 void DrawQueuePanel(int32_t x);
 // Album flow: the info button's flip to the track list and back; taps on a track row.
@@ -44,11 +40,7 @@ void PrepareQueuePanel();
 void PrepareAlbumTrackPanel(int32_t album);
 void SetAlbumTrackListRange(int32_t count);
 
-// Library lists: the songs of a playlist file; the On-The-Go list's view; an artist's albums (sub-state
-// 1, or 2 at once for an artist with one album); all songs of an artist; an album's songs with its
-// caption; the pressed On-The-Go row removed (edit mode).
-void ShowPlaylistSongs(const WCHAR* playlist_path);
+// Library lists: the pressed On-The-Go row removed (edit mode).
 void DeletePlayList();
-// Library lists: the On-The-Go list view rebuilt for the current OTGstate; leaving its edit mode.
-void InitializeOnTheGo();
+// Library lists: leaving the On-The-Go edit mode.
 void OpenOnTheGo(int32_t count);

@@ -8,6 +8,7 @@
 
 #include "core/entry_list.h"
 #include "core/globals.h"
+#include "core/play_queue.h"
 #include "core/player_state.h"
 #include "gfx/primitives.h"
 #include "gfx/text.h"
@@ -181,6 +182,39 @@ TEST_P(LibraryListsTest, PlaylistsCountTheOnTheGoRow) {
   ClearStrings(PlayListFileList);
   InitializePlaylistList();
   EXPECT_EQ(std::u16string(ListCaption(&PlaylistsList)), root + u" (1 playlist)");
+}
+
+TEST_P(LibraryListsTest, PlaylistSongsAndTheOnTheGoList) {
+  const std::string root = device.scratch() + "/card/Music";
+  const std::string a = root + "/Aurora Drive/Coastline/01 Harbour.wav";
+  const std::string b = root + "/Mira Vale/Paper Moons/01 Paper Moons.wav";
+  WriteWholeFile(root + "/Road Trip.m3u", "#EXTM3U\r\n" + a + "\r\n" + b + "\r\n");
+  ShowPlaylistSongs(DevicePath(root + "/Road Trip.m3u").c_str());
+  EXPECT_EQ(PlaylistSongsList.GetItemCount(), 2);
+  EXPECT_EQ(std::u16string(ListCaption(&PlaylistSongsList)), u"Road Trip.m3u (2 songs)");
+
+  OnTheGoList.Clear();
+  OnTheGoList.AddItem(DevicePath(a).c_str(), u"Harbour");
+  OnTheGoList.AddItem(DevicePath(b).c_str(), u"Paper Moons");
+  OTGstate = 0;
+  InitializeOnTheGo();
+  EXPECT_EQ(OnTheGoList.GetItemCount(), 2);
+  EXPECT_EQ(OnTheGoList.shuffle_kind, SHUFFLE_SONGS);
+  EXPECT_EQ(OnTheGoList.has_button_row, 1);
+  EXPECT_EQ(std::u16string(ListCaption(&OnTheGoList)), u"On-The-Go (2 songs)");
+  PlayerState.CurrentView = VIEW_PLAYLISTS;
+  PlaylistsSubState = 3;
+  Show(VIEW_PLAYLISTS, &OnTheGoList, "list_on_the_go");
+  // Clear Playlist empties the list; the playing queue is not touched.
+  AppendEntry(PlayQueue, DevicePath(a).c_str());
+  QueueCount = 1;
+  MenuState = 1;
+  OnTheGoMenuCommand(0);
+  EXPECT_EQ(MenuState, 0);
+  EXPECT_EQ(OnTheGoList.GetItemCount(), 0);
+  EXPECT_EQ(QueueCount, 1);
+  EXPECT_EQ(std::u16string(ListCaption(&OnTheGoList)), u"On-The-Go (0 song)");
+  PlaylistsSubState = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothResolutions, LibraryListsTest, ::testing::Values(0, 1));
