@@ -16,6 +16,7 @@
 #include "gfx/blit.h"
 #include "gfx/display.h"
 #include "gfx/picture.h"
+#include "gfx/primitives.h"
 #include "gfx/text.h"
 #include "gfx/transform.h"
 #include "musicinfo/music_info.h"
@@ -34,6 +35,9 @@
 #include "screens/seams.h"
 #include "screens/skin.h"
 #include "screens/song_bar.h"
+#include "screens/status_bar.h"
+#include "screens/tab_buttons.h"
+#include "screens/transitions.h"
 
 WCHAR CurrentTitle[PLAYER_PATH_CHARS];
 GfxImage AlbumPicture, SmallAlbumPicture, AlbumReflection;
@@ -65,6 +69,18 @@ bool OpenPlayerKey(HKEY* key) {
   return RegCreateKeyExW(HKEY_CURRENT_USER, PLAYER_SETTINGS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
                          KEY_ALL_ACCESS, nullptr, key, &disposition) == ERROR_SUCCESS;
 }
+
+// The current queue entry's path and folder.
+struct CurrentSongFolder {
+  CurrentSongFolder() {
+    const ListEntry* entry = CurrentEntry();
+    valid = entry && CopyEntryText(entry->text, path, PLAYER_PATH_CHARS);
+    if (valid) GetFolderOfPath(path, folder, PLAYER_PATH_CHARS);
+  }
+  bool valid = false;
+  WCHAR path[PLAYER_PATH_CHARS] = {};
+  WCHAR folder[PLAYER_PATH_CHARS] = {};
+};
 
 }  // namespace
 
@@ -227,8 +243,47 @@ bool DrawAlbumPicture(int32_t x) {
   return true;
 }
 
-// not built yet: slides the cover in the direction.
-void SlideNowPlayingArt(int) {}
+void SlideNowPlayingArt(int direction) {
+  const CurrentSongFolder current;
+  if (!current.valid || wcscmp(current.folder, ShownPictureFolder) == 0) return;
+  // The old picture and its place are kept while the new one is loaded into the shown images.
+  GfxImage old_picture, old_reflection;
+  InitImage(&old_picture);
+  InitImage(&old_reflection);
+  const bool had_picture = AlbumPictureLoaded != 0;
+  if (had_picture) {
+    CopyImage(&old_picture, &AlbumPicture, 0, 0, 0, 0, 0);
+    CopyImage(&old_reflection, &AlbumReflection, 0, 0, 0, 0, 0);
+  }
+  const int32_t old_x = Place.coverX, old_y = Place.coverY, old_reflection_y = Place.reflectionY;
+  const GfxImage* before = had_picture ? &old_picture : &DefaultCover;
+  const GfxImage* before_mirror = had_picture ? &old_reflection : nullptr;
+  LoadAlbumPicture(current.path);
+  const GfxImage* after = AlbumPictureLoaded ? &AlbumPicture : &DefaultCover;
+  const GfxImage* after_mirror = AlbumPictureLoaded ? &AlbumReflection : nullptr;
+  const int32_t W = Layout.screenWidth;
+  for (int frame = 1; frame <= 5; ++frame) {
+    const DWORD start = GetTickCount();
+    const int32_t shift = -direction * W * frame / 5;
+    ClearScreen(&Display, 0);
+    DrawImage(before, &Display, old_x + shift, old_y, 0, 0, 0, 0, SRCCOPY, 32);
+    if (before_mirror && before_mirror->width)
+      DrawImage(before_mirror, &Display, old_x + shift, old_reflection_y, 0, 0, 0, 0, SRCCOPY, 32);
+    DrawImage(after, &Display, Place.coverX + direction * W + shift, Place.coverY, 0, 0, 0, 0, SRCCOPY, 32);
+    if (after_mirror && after_mirror->width)
+      DrawImage(after_mirror, &Display, Place.coverX + direction * W + shift, Place.reflectionY, 0, 0, 0, 0,
+                SRCCOPY, 32);
+    DrawPlaybackBar(0);
+    DrawStatusBar();
+    DrawOptionsPanel(0);
+    DrawCreditLine();
+    PresentScreen(&Display);
+    const DWORD spent = GetTickCount() - start;
+    if (spent < 33) Sleep(33 - spent);
+  }
+  DestroyImage(&old_picture);
+  DestroyImage(&old_reflection);
+}
 
 void FormatTrackCounter(WCHAR* text, size_t size) {
   const int32_t identity = PlayerState.PlayIdentityCounter;
@@ -299,10 +354,20 @@ void UpdateHeaderButtons() {
 }
 // not built yet: sets the track list's scroll range.
 void SetTrackListRange(int32_t) {}
-// not built yet: stops the lists' coasting.
-void ResetNowPlayingScroll() {}
-// not built yet: draws Now Playing and slides to it.
-void ShowNowPlayingAfterTap() {}
+void ResetNowPlayingScroll() {
+  KineticVelocity = 0;
+  QueueListScroll.offset = 0;
+  TrackListScroll.offset = 0;
+  QueueListScroll.overscrolled = TrackListScroll.overscrolled = 0;
+}
+
+void ShowNowPlayingAfterTap() {
+  NowPlayingPressed = {};
+  for (TabButton& tab : TabButtons) tab.pressed = 0;
+  PlaybackBarAlpha = 32;
+  if (OptionsPanelShown) OptionsPanelAlpha = 30;
+  SlideForwardWithSongBar();
+}
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "gfx/text.h"
 #include "musicinfo/music_info.h"
 #include "musicinfo/music_tags.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/wide_string.h"
 #include "screens/album_flow.h"
@@ -299,6 +301,35 @@ TEST_F(NowPlayingTest, RepeatAndShuffleStepThroughTheirModes) {
   NowPlayingPressed.repeat = 1;
   NowPlayingPenUp(2, 4);
   EXPECT_EQ(RepeatMode, 0);
+}
+
+TEST_F(NowPlayingTest, PictureSlidesOnlyWhenTheAlbumChanges) {
+  Load(1);
+  int frames = 0;
+  Display.present_context = &frames;
+  Display.present_hook = [](void* context, const GfxDisplay*) { ++*static_cast<int*>(context); };
+  const std::u16string first = Album("First", "folder.jpg", kCoverArt);
+  const std::u16string second = Album("Second", "");
+  const std::u16string other = DevicePath(music + "/First/02 Other.mp3");
+  ClearEntries(PlayQueue);
+  for (const std::u16string* path : {&first, &other, &second}) AppendEntry(PlayQueue, path->c_str());
+  QueueCount = 3;
+  CurrentIndex = 0;
+  ASSERT_TRUE(LoadAlbumPicture(first.c_str()));
+  CurrentIndex = 1;  // another song of the same album: no slide
+  SlideNowPlayingArt(1);
+  EXPECT_EQ(frames, 0);
+  DeleteFileW(NowPlayingPicturePath);
+  const DWORD start = GetTickCount();
+  CurrentIndex = 2;  // the next album, without a picture: five frames to the default cover
+  SlideNowPlayingArt(1);
+  EXPECT_EQ(frames, 5);
+  EXPECT_GE(GetTickCount() - start, 5u * 33u);
+  EXPECT_EQ(AlbumPictureLoaded, 0);
+  EXPECT_EQ(std::u16string(ShownPictureFolder), DevicePath(music + "/Second"));
+  Display.present_hook = nullptr;
+  ClearEntries(PlayQueue);
+  QueueCount = 0;
 }
 
 TEST(NowPlayingRows, QueueRowsBelowTheSongBarOnly) {
