@@ -203,7 +203,7 @@ void AlbumFlowPenDown(int32_t x, int32_t y) {
     FlowTrackRowPressed = 1;
     return;
   }
-  AlbumFlowMotion = 0;  // a moving flow stops under the finger
+  StopAlbumFlowMotion();  // a moving flow settles under the finger
 }
 
 // What a tap on a song row does: in add mode the song (or every song, for Add All Songs) goes to the

@@ -17,6 +17,7 @@
 #include "gfx/picture_files.h"
 #include "musicinfo/music_info.h"
 #include "phone/gsensor.h"
+#include "platform/clock.h"
 #include "screens/album_flow.h"
 #include "screens/album_flow_motion.h"
 #include "screens/cover_threads.h"
@@ -119,6 +120,19 @@ TEST_P(AlbumFlowViewTest, AMoveCentresTheNextAlbumFacing) {
   EXPECT_EQ(AlbumTable[5]->y, Place.flowBaseY - AlbumTable[5]->cover.height);
   Frame(0);
   EXPECT_TRUE(MatchesScreenshot(&Display, Name("moved")));
+}
+
+// A pen-down on a flow whose centre still has a side shape (a continuing move left it turned) settles
+// the centre facing.
+TEST_P(AlbumFlowViewTest, PenDownSettlesATurnedCentre) {
+  WarpAlbumCover(AlbumTable[4].get(), 3, 1);
+  AlbumFlowMotion = 2;
+  PenDown(Layout.screenWidth / 2, Layout.screenHeight / 3);
+  EXPECT_EQ(AlbumFlowMotion, 0);
+  EXPECT_EQ(AlbumTable[4]->steps, 0);
+  EXPECT_EQ(AlbumTable[4]->x, (Layout.screenWidth - AlbumTable[4]->warped.width) >> 1);
+  AdvanceManualClock(40);
+  PenUp(Layout.screenWidth / 2, Layout.screenHeight / 3);
 }
 
 // Rotations from Now Playing with a library of 50 albums, the playing song in album 30: with the lock
