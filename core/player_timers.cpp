@@ -19,6 +19,7 @@
 #include "platform/sync.h"
 #include "platform/window.h"
 #include "screens/album_flow_view.h"
+#include "screens/now_playing.h"
 #include "screens/seams.h"
 #include "screens/song_bar.h"
 #include "screens/views.h"

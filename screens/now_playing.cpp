@@ -475,3 +475,17 @@ void NowPlayingPenUp(int32_t x, int32_t y) {
   pressed.play = pressed.next = pressed.previous = pressed.repeat = pressed.shuffle = 0;
   PenIsDown = 0;
 }
+
+void PlaceSeekKnob(int32_t seconds, int32_t duration) {
+  const int64_t along = duration > 0
+                            ? std::clamp<int64_t>(static_cast<int64_t>(seconds) * SeekBarOn.width / duration,
+                                                  0, SeekBarOn.width)
+                            : 0;
+  SeekKnobX = Place.seekBarX + static_cast<int32_t>(along) - SeekKnobPicture.width / 2;
+}
+
+void RedrawPlayTimes() {
+  if (!OptionsPanelShown || NowPlayingPressed.seek) return;
+  UpdateTimeTexts(PlayPosition);
+  PlaceSeekKnob(PlayPosition, PlayDuration);
+}

@@ -70,3 +70,9 @@ int32_t QueueRowAt(int32_t y, int32_t scroll_offset, int32_t rows);
 // the double tap into the album flow, the volume knob, play/pause, next and previous (their pictures
 // grown by 10 << s), repeat and shuffle, a queue row or the options panel; then the press ends.
 void NowPlayingPenUp(int32_t x, int32_t y);
+// The seek-bar knob for the position: bar left + seconds x bar width / duration - knob width / 2 (the
+// product first; at the bar's left end for a duration of 0).
+void PlaceSeekKnob(int32_t seconds, int32_t duration);
+// The position timer: the play times and the knob redrawn while the options panel shows and the knob
+// is not held.
+void RedrawPlayTimes();

@@ -3,10 +3,6 @@
 
 #include "musicinfo/music_tags.h"
 
-// not built yet: places the knob at bar left + seconds x bar width / duration - knob width / 2.
-void PlaceSeekKnob(int32_t, int32_t) {}
-// not built yet: redraws the play times when the options panel shows and the knob is not held.
-void RedrawPlayTimes() {}
 // not built yet: prepares the album list.
 void PrepareAlbumList() {}
 // not built yet: "pabg.png" scaled, with the album header drawn into its top rows.

@@ -7,10 +7,6 @@
 struct GfxImage;
 struct MusicTags;
 
-// Now Playing: the seek-bar knob for the position.
-void PlaceSeekKnob(int32_t seconds, int32_t duration);
-// Now Playing: the play times redrawn (position timer).
-void RedrawPlayTimes();
 // Library lists: the album list prepared from the library.
 void PrepareAlbumList();
 // Album flow: the track-list panel picture (its album header in the top rows); null when none.

@@ -332,6 +332,22 @@ TEST_F(NowPlayingTest, PictureSlidesOnlyWhenTheAlbumChanges) {
   QueueCount = 0;
 }
 
+TEST_F(NowPlayingTest, SeekKnobFollowsThePosition) {
+  Load(0);
+  const int32_t left = Place.seekBarX - SeekKnobPicture.width / 2, w = SeekBarOn.width;
+  ASSERT_GT(w, 0);
+  PlaceSeekKnob(0, 0);
+  EXPECT_EQ(SeekKnobX, left);
+  PlaceSeekKnob(50, 200);
+  EXPECT_EQ(SeekKnobX, left + 50 * w / 200);
+  PlaceSeekKnob(200, 200);
+  EXPECT_EQ(SeekKnobX, left + w);
+  PlaceSeekKnob(INT32_MAX, 3);  // the product does not overflow; the knob stays on the bar
+  EXPECT_EQ(SeekKnobX, left + w);
+  PlaceSeekKnob(-5, 200);
+  EXPECT_EQ(SeekKnobX, left);
+}
+
 TEST(NowPlayingRows, QueueRowsBelowTheSongBarOnly) {
   HiResShift = 0;
   Place.songBarHeight = 42;
