@@ -58,50 +58,34 @@ enum PlayerView : BYTE {
 #define SCRATCH_PATH_CHARS 360
 #define TIME_FORMAT_CHARS 20
 
+// Start-up (main window creation and InitPlayer) writes; everything reads.
 extern HWND MainWindow;
-// The hosted control's transport controls and the one media-info object, both made at start-up.
-extern IWMPControls* WmpControls;
-extern MusicInfo* MediaInfo;
-extern int32_t MusicVolume;
-extern BYTE RepeatMode;
-extern std::atomic<BYTE> ShuffleMode;  // the shake thread may turn shuffle on
-extern int32_t PlayPosition;
-extern int32_t PlayDuration;
-extern int32_t PendingSeekSeconds;
-extern BYTE SeekPending;
-extern BYTE LastPaused;
-extern WCHAR LastMusicPath[LAST_MUSIC_CHARS];
-extern BYTE NowPlayingAlpha;
-extern BYTE PlayingSubList;
-extern BYTE IsPlayingOnTheGo;
-extern BYTE PlaylistsSubState;
-extern BYTE ArtistsSubState;
-extern BYTE AlbumsSubState;
-extern BYTE OTGstate;
-extern BYTE MenuState;
-extern BYTE QueueListShown;
-extern BYTE OptionsPanelShown;
-extern BYTE PausedByCall;
-extern std::atomic<BYTE> ScreenOff;  // written by the power thread, read by the shake thread
-extern BYTE OnExternalPower;
+extern IWMPControls* WmpControls;  // the hosted control's transport controls
+extern MusicInfo* MediaInfo;       // the one media-info object (the cover threads share it)
 extern BYTE LcdPowerSupported;
 extern std::atomic<int32_t> IdleResetInterval;  // read by the power thread
-extern uint32_t MinimiseTick;
 extern BYTE ScreenOrientation;
-extern BYTE NewScreenOrientation;
+extern BYTE NewScreenOrientation;  // also the main window's settings change
 extern BYTE GSensorPresent;
-extern BYTE PendingOrientation;
 extern int32_t OsMinorVersion;
-extern BYTE HiResShift;
+extern BYTE HiResShift;  // static initialisation (globals.cpp)
 extern WCHAR DataFolder[PLAYER_PATH_CHARS];
-extern WCHAR LibraryRoot[PLAYER_PATH_CHARS];
-extern WCHAR BrowseFolder[PLAYER_PATH_CHARS];
 extern WCHAR BrowseStartFolder[PLAYER_PATH_CHARS];
-extern WCHAR ScratchPath[SCRATCH_PATH_CHARS];
-extern WCHAR TimeFormat[TIME_FORMAT_CHARS];
-extern BYTE DebugOn;
 
-// The remaining options.
+// Settings (LoadPlayerSettings) write at start; the player's operations named beside them write while
+// it runs; the screens and playback read.
+extern int32_t MusicVolume;             // also volume keys and commands, Now Playing
+extern BYTE RepeatMode;                 // also Now Playing
+extern std::atomic<BYTE> ShuffleMode;   // also Now Playing, the lists; the shake thread may turn it on
+extern int32_t PendingSeekSeconds;      // also playback
+extern BYTE LastPaused;
+extern WCHAR LastMusicPath[LAST_MUSIC_CHARS];  // also SaveLastMusicFile
+extern BYTE IsPlayingOnTheGo;           // also the play queue and the On-The-Go operations
+extern BYTE OptionsPanelShown;          // also Now Playing and StepSeek
+extern WCHAR LibraryRoot[PLAYER_PATH_CHARS];   // also the folder chooser
+extern WCHAR BrowseFolder[PLAYER_PATH_CHARS];  // also the folder chooser
+extern WCHAR TimeFormat[TIME_FORMAT_CHARS];    // read by the clock
+extern BYTE DebugOn;                    // read by every log line
 extern BYTE ACOffLCD;
 extern BYTE AlwaysLoadEmbedAlbumPic;
 extern BYTE SafeMode;
@@ -112,7 +96,29 @@ extern BYTE OverrideWMP;
 extern BYTE DigitalBattery;
 extern BYTE AlwaysResumeOnStart;
 extern BYTE SaveLastSystemVolume;
-
-// Sound state kept by SaveSystemVolume for the shutdown to give back.
+// Kept by SaveSystemVolume for the shutdown to give back.
 extern DWORD SystemSoundType;
 extern DWORD SystemWaveVolume;
+
+// Playback and the play queue write; the screens and the main window read.
+extern int32_t PlayPosition;  // also the position timer
+extern int32_t PlayDuration;
+extern BYTE SeekPending;
+extern BYTE NowPlayingAlpha;  // 32 while a song is current; also start-up
+extern BYTE PlayingSubList;
+
+// The screens write; the main window, the queue operations and playback read.
+extern BYTE PlaylistsSubState;
+extern BYTE ArtistsSubState;
+extern BYTE AlbumsSubState;
+extern BYTE OTGstate;
+extern BYTE MenuState;
+extern BYTE QueueListShown;
+extern WCHAR ScratchPath[SCRATCH_PATH_CHARS];  // any main-thread operation, for one operation
+
+// The phone integration and the main window write; the timers and playback read.
+extern BYTE PausedByCall;
+extern std::atomic<BYTE> ScreenOff;  // the power thread writes, the shake thread reads
+extern BYTE OnExternalPower;
+extern uint32_t MinimiseTick;
+extern BYTE PendingOrientation;
