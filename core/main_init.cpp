@@ -26,11 +26,11 @@
 #include "platform/wide_string.h"
 #include "platform/window.h"
 #include "screens/language.h"
+#include "screens/layout.h"
 #include "screens/library_lists.h"
 #include "screens/seams.h"
-#include "screens/layout.h"
-#include "screens/views.h"
 #include "screens/skin.h"
+#include "screens/views.h"
 
 namespace {
 
@@ -194,7 +194,7 @@ int InitPlayer() {
   LayoutScreens();
   UpdateClock();
   ReadBatteryStatus();
-  UpdateOperatorText();
+  UpdateOperatorName();
   if (DebugOn) Log(u"<%s>", BrowseFolder);
 
   ReadLibraryCaches();
@@ -213,7 +213,7 @@ int InitPlayer() {
   if (DebugOn) Log(u"suspendTimout %d", IdleResetInterval.load());
 
   InitializeTapi(u"Tarvo");
-  ReadPhoneStatusIcons();
+  UpdateStatusIcons();
   if (DebugOn) Log(u"BT=%d BTHd=%d", PhoneStatus.iconSlots[1], PhoneStatus.iconSlots[3]);
   StartRemoteControl();
 
@@ -221,7 +221,7 @@ int InitPlayer() {
   if (lock_screen)
     PostMessageW(lock_screen, LOCK_SCREEN_REGISTER, reinterpret_cast<WPARAM>(MainWindow), 0);
   else
-    RegisterStateNotifications();
+    RegisterSnapi();
   PrepareFirstPaint();
   return 1;
 }

@@ -228,13 +228,13 @@ bool OnStateMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   BYTE* slots = PhoneStatus.iconSlots;
   switch (message) {
     case MSG_SIGNAL_STRENGTH:
-      UpdateSignalBars(static_cast<int>(wparam & 0xFF));
+      UpdatePhoneSignal(static_cast<int>(wparam & 0xFF));
       return true;
     case MSG_OPERATOR_NAME:
-      UpdateOperatorText();
+      UpdateOperatorName();
       return true;
     case MSG_RING_MODE:
-      UpdateRingMode();
+      ReadRingMode();
       return true;
     case MSG_BLUETOOTH:
       slots[1] = (wparam & 1) ? 4 : 0;
@@ -244,7 +244,7 @@ bool OnStateMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return true;
     case MSG_DATA_CONNECTIONS:
       slots[4] = wparam ? 7 : 0;
-      UpdateOperatorText();
+      UpdateOperatorName();
       return true;
     case MSG_BLUETOOTH_HEADSET:
       if (wparam == 0)
@@ -260,7 +260,7 @@ bool OnStateMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return true;
     case MSG_CELLULAR_DATA_TYPE:
       PhoneStatus.cellularDataType = static_cast<BYTE>(wparam);
-      UpdateOperatorText();
+      UpdateOperatorName();
       return true;
     case MSG_WIRED_HEADSET:
       if (wparam)

@@ -58,7 +58,7 @@ bool LoadOperatorLogo(const WCHAR* name) {
 
 }  // namespace
 
-HRESULT RegisterStateNotifications() {
+HRESULT RegisterSnapi() {
   if (DebugOn) Log(u"Register SNAPI");
   CloseStateNotifications();
   HRESULT result = S_OK;
@@ -98,12 +98,12 @@ void UpdateClock() {
   RenderStatusText(&PhoneStatus.clockPicture, PhoneStatus.clockText);
 }
 
-void UpdateSignalBars(int raw) {
+void UpdatePhoneSignal(int raw) {
   PhoneStatus.signalBars = static_cast<int32_t>(((raw + 5) & 0xFF) / 20);
   if (DebugOn) Log(u"Phone Signal: %d(%d)", PhoneStatus.signalBars, raw);
 }
 
-void UpdateOperatorText() {
+void UpdateOperatorName() {
   const int32_t s = HiResShift;
   PhoneStatus.operatorX = 1 << s;
   StringCchCopyW(PhoneStatus.operatorText, 260, u" ");
@@ -130,7 +130,7 @@ void UpdateOperatorText() {
   RenderStatusText(&PhoneStatus.operatorPicture, PhoneStatus.operatorText);
 }
 
-void UpdateRingMode() {
+void ReadRingMode() {
   DWORD mode = 2;
   if (FAILED(RegistryGetDWORD(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\ShellOverrides", u"Mode",
                               &mode)))
@@ -175,8 +175,8 @@ void ReadBatteryStatus() {
   UpdateBattery(percent, status.ACLineStatus);
 }
 
-void ReadPhoneStatusIcons() {
-  UpdateRingMode();
+void UpdateStatusIcons() {
+  ReadRingMode();
   BYTE* slots = PhoneStatus.iconSlots;
   DWORD headset = ReadDword(HKEY_LOCAL_MACHINE, kHardwareKey, u"Headset");
   const DWORD bluetooth = ReadDword(HKEY_LOCAL_MACHINE, kHardwareKey, u"Bluetooth");

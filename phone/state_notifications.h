@@ -5,16 +5,16 @@
 #include "platform/types.h"
 
 // Registers the state notifications that post the main window's application messages.
-HRESULT RegisterStateNotifications();
+HRESULT RegisterSnapi();
 // Closes the four notification handles (each only when open).
 void CloseStateNotifications();
 void UpdateClock();
-void UpdateSignalBars(int bars);
-void UpdateOperatorText();
-void UpdateRingMode();
+void UpdatePhoneSignal(int bars);
+void UpdateOperatorName();
+void ReadRingMode();
 // The battery display from the percentage (capped at 100) and the AC line status.
 void UpdateBattery(int percent, int ac_line_status);
 // The battery display from the system's power status (GetSystemPowerStatusEx).
 void ReadBatteryStatus();
 // Reads the phone's status icons (Bluetooth, Wi-Fi, headsets, data).
-void ReadPhoneStatusIcons();
+void UpdateStatusIcons();

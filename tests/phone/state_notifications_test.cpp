@@ -62,7 +62,7 @@ TEST_F(StateNotificationsTest, OperatorTextIsCutForRoomWithThreeDots) {
   for (const Case& c : cases) {
     SetOperator(c.name);
     PhoneStatus.iconSlots[4] = c.data_slot;
-    UpdateOperatorText();
+    UpdateOperatorName();
     EXPECT_EQ(std::u16string(c.shown), std::u16string(PhoneStatus.operatorText));
     EXPECT_EQ(22, PhoneStatus.operatorX);
     EXPECT_GT(PhoneStatus.operatorPicture.width, 0);
@@ -72,7 +72,7 @@ TEST_F(StateNotificationsTest, OperatorTextIsCutForRoomWithThreeDots) {
 TEST_F(StateNotificationsTest, FlightModeWinsAndAMissingNameIsNoService) {
   SetOperator(u"Tarvo Mobile");
   Set(HKEY_LOCAL_MACHINE, kPhone, u"Status", 0x10);
-  UpdateOperatorText();
+  UpdateOperatorName();
   EXPECT_EQ(std::u16string(u"Flight Mode"), std::u16string(PhoneStatus.operatorText));
   EXPECT_EQ(1, PhoneStatus.operatorX);
 
@@ -81,14 +81,14 @@ TEST_F(StateNotificationsTest, FlightModeWinsAndAMissingNameIsNoService) {
   ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, kPhone, 0, KEY_ALL_ACCESS, &key));
   RegDeleteValueW(key, u"Current Operator Name");
   RegCloseKey(key);
-  UpdateOperatorText();
+  UpdateOperatorName();
   EXPECT_EQ(std::u16string(u"No Service"), std::u16string(PhoneStatus.operatorText));
 }
 
 TEST_F(StateNotificationsTest, AnOperatorNameThatIsAPathIsShownAsTextNotOpened) {
   for (const WCHAR* name : {u"..\\..\\x", u"a/b", u"..", u"c:x"}) {
     SetOperator(name);
-    UpdateOperatorText();
+    UpdateOperatorName();
     EXPECT_EQ(std::u16string(name), std::u16string(PhoneStatus.operatorText));
     EXPECT_GT(PhoneStatus.operatorPicture.width, 0);  // the text picture
   }
@@ -97,7 +97,7 @@ TEST_F(StateNotificationsTest, AnOperatorNameThatIsAPathIsShownAsTextNotOpened) 
 TEST_F(StateNotificationsTest, SignalBarsFromTheRawValue) {
   const int cases[][2] = {{95, 5}, {94, 4}, {0, 0}, {15, 1}, {251, 0}, {256 + 95, 5}};
   for (const auto& c : cases) {
-    UpdateSignalBars(c[0]);
+    UpdatePhoneSignal(c[0]);
     EXPECT_EQ(c[1], PhoneStatus.signalBars) << c[0];
   }
 }
@@ -108,7 +108,7 @@ TEST_F(StateNotificationsTest, IconSlotsAndDataTypeFromTheStateValues) {
   Set(HKEY_LOCAL_MACHINE, kHardware, u"Wifi", 2);
   Set(HKEY_LOCAL_MACHINE, u"System\\State\\Connections", u"Count", 1);
   Set(HKEY_LOCAL_MACHINE, kPhone, u"Cellular System Connected", 0x24);
-  ReadPhoneStatusIcons();
+  UpdateStatusIcons();
   const BYTE expected[5] = {3, 4, 5, 8, 7};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(expected[i], PhoneStatus.iconSlots[i]) << i;
   EXPECT_EQ(6, PhoneStatus.cellularDataType);
@@ -116,7 +116,7 @@ TEST_F(StateNotificationsTest, IconSlotsAndDataTypeFromTheStateValues) {
   // Every headset gone: the slot keeps its value (the messages clear it).
   Set(HKEY_LOCAL_MACHINE, kHardware, u"Bluetooth", 0);
   Set(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\ShellOverrides", u"Mode", 0);
-  ReadPhoneStatusIcons();
+  UpdateStatusIcons();
   EXPECT_EQ(8, PhoneStatus.iconSlots[3]);
   EXPECT_EQ(0, PhoneStatus.iconSlots[1]);
   EXPECT_EQ(2, PhoneStatus.iconSlots[0]);
@@ -168,7 +168,7 @@ TEST_F(StateNotificationsTest, RegistrationsPostTheHardwareMessages) {
   HWND window = CreateWindowExW(0, u"StatusWatcher", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(nullptr, window);
   MainWindow = window;
-  ASSERT_EQ(S_OK, RegisterStateNotifications());
+  ASSERT_EQ(S_OK, RegisterSnapi());
   for (HREGNOTIFY h : PhoneStatus.notifications) EXPECT_NE(nullptr, h);
   Set(HKEY_LOCAL_MACHINE, kHardware, u"Headset", 1);
   MSG msg;
