@@ -199,6 +199,7 @@ int InitPlayer() {
 
   ReadLibraryCaches();
   StartLoaded.libraryLoaded = true;
+  InitializeSongList();
   if (LastMusicPath[0]) NowPlayingAlpha = 32;
   PrepareAlbumList();
   LoadOnTheGoList();
