@@ -162,6 +162,22 @@ TEST_F(PlaybackProcessTest, CommandsFromAnotherProgramReachTheControl) {
   EXPECT_EQ(u"\tquit\r\n", log.substr(log.size() - 7));
 }
 
+// At start the Songs list holds the library found by the first run; a finger on its first song row
+// (below the Shuffle row) plays that song.
+TEST_F(PlaybackProcessTest, TheSongsListAtStartPlaysATappedSong) {
+  MakeLibrary({{"01 wave.wav", "wav"}, {"02 mpeg.mp3", "mp3"}}, 30);
+  FirstRun();
+  pid_t pid = Start({}, device.scratch() + "/stderr.txt");
+  ASSERT_NE(nullptr, WaitForPlayerWindow());
+  WaitForLog(u"WM_SETFOCUS");
+  // 480 x 800: the header ends at 104, the Shuffle row is 64 high, song rows 60.
+  ASSERT_EQ(0, RunDevice({"pen", "down", "100", "200"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a tap is a press of over 80 ms
+  ASSERT_EQ(0, RunDevice({"pen", "up", "100", "200"}));
+  WaitForPlay("01 wave.wav", 0, 0);
+  EXPECT_EQ(0, Close(pid));
+}
+
 struct EndCase {
   const char* name;
   BYTE repeat;
