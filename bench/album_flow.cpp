@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/collecting_reporter.h"
 #include "core/globals.h"
 #include "core/player_state.h"
 #include "core/player_timers.h"
@@ -95,19 +96,6 @@ void BM_FlowAtRestCopy(benchmark::State& s) { Peer(s, 0); }
 void BM_FlowDrag(benchmark::State& s) { Ours(s, Drag(0.4f), Drag(0.4f)); }
 void BM_FlowDragCopy(benchmark::State& s) { Peer(s, Drag(0.4f)); }
 void BM_FlowDragTurning(benchmark::State& s) { Ours(s, Drag(0.15f), Drag(0.25f)); }
-
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> micros;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        micros[r.benchmark_name()] = r.GetAdjustedRealTime() *
-                                     benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
-                                     benchmark::GetTimeUnitMultiplier(r.time_unit);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 

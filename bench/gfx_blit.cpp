@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/collecting_reporter.h"
 #include "gfx/blit.h"
 #include "gfx/display.h"
 #include "gfx/image.h"
@@ -198,19 +199,6 @@ void BM_PixmanColourKey(benchmark::State& state) {
 #endif
 
 // Collects the time per frame of every run besides printing it.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> micros;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration)
-        micros[r.benchmark_name()] = r.GetAdjustedRealTime() *
-                                     benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
-                                     benchmark::GetTimeUnitMultiplier(r.time_unit);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/collecting_reporter.h"
 #include "gfx/blit.h"
 #include "gfx/display.h"
 #include "gfx/image.h"
@@ -146,19 +147,6 @@ void BM_PresentRawPadded(benchmark::State& s) { Backend(s, GFX_RAW_BUFFER, kPadd
 void BM_PresentDirectDraw(benchmark::State& s) { Backend(s, GFX_DIRECT_DRAW, kPlain, false); }
 void BM_PresentDirectDrawPadded(benchmark::State& s) { Backend(s, GFX_DIRECT_DRAW, kPadded, false); }
 void BM_PresentGdi(benchmark::State& s) { Backend(s, GFX_GDI, kPlain, false); }
-
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> micros;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        micros[r.benchmark_name()] = r.GetAdjustedRealTime() *
-                                     benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
-                                     benchmark::GetTimeUnitMultiplier(r.time_unit);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/collecting_reporter.h"
 #include "core/globals.h"
 #include "core/player_state.h"
 #include "gfx/display.h"
@@ -166,19 +167,6 @@ void BM_NowPlayingOptions(benchmark::State& s) { Ours(s, VIEW_NOW_PLAYING); }
 void BM_NowPlayingOptionsCopy(benchmark::State& s) { Peer(s, VIEW_NOW_PLAYING); }
 void BM_About(benchmark::State& s) { Ours(s, VIEW_ABOUT); }
 void BM_AboutCopy(benchmark::State& s) { Peer(s, VIEW_ABOUT); }
-
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> micros;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        micros[r.benchmark_name()] = r.GetAdjustedRealTime() *
-                                     benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
-                                     benchmark::GetTimeUnitMultiplier(r.time_unit);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 
