@@ -123,3 +123,5 @@ void LayoutScreens() {
 }
 
 int32_t SongBarHeight() { return Place.songBarHeight; }
+
+int32_t QueuePanelWidth() { return std::min(Layout.screenWidth, Layout.screenHeight); }

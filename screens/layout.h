@@ -54,6 +54,9 @@ void CalcLayout();
 // The top y of the Now Playing picture for a picture `height` high (AlbumLayout, NoSoftKey), never
 // negative.
 int32_t CalcAlbumPicArea(int32_t height);
+// The width of the Now Playing queue panel and of the album flow's track panel: the portrait screen
+// width min(W, H), so that the panel is the same in both orientations.
+int32_t QueuePanelWidth();
 // The song-bar height and background, the seek bar and knob, the repeat and shuffle buttons.
 void LayoutSongBar();
 // Decides for each Now Playing line whether it scrolls.

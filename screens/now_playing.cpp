@@ -14,6 +14,7 @@
 #include "core/player_settings.h"
 #include "core/player_state.h"
 #include "gfx/blit.h"
+#include "gfx/brush.h"
 #include "gfx/display.h"
 #include "gfx/picture.h"
 #include "gfx/primitives.h"
@@ -32,6 +33,8 @@
 #include "screens/language.h"
 #include "screens/layout.h"
 #include "screens/library_lists.h"
+#include "screens/pen_input.h"
+#include "screens/row_ring.h"
 #include "screens/seams.h"
 #include "screens/skin.h"
 #include "screens/song_bar.h"
@@ -43,6 +46,7 @@ WCHAR CurrentTitle[PLAYER_PATH_CHARS];
 GfxImage AlbumPicture, SmallAlbumPicture, AlbumReflection;
 BYTE AlbumPictureLoaded;
 WCHAR ShownPictureFolder[PLAYER_PATH_CHARS];
+GfxImage QueuePanelPicture;
 
 namespace {
 
@@ -352,8 +356,53 @@ void UpdateHeaderButtons() {
   MainHeader.SetCaption(ListCaption(list), 15 << HiResShift, 400, kWhite, RGB(10, 10, 10));
   if (NowPlayingAlpha != 32 && OTGstate != 1) ClearNowPlaying();
 }
-// not built yet: sets the track list's scroll range.
-void SetTrackListRange(int32_t) {}
+void SetTrackListRange(int32_t count) {
+  const int32_t area = Place.bottomBarTop - QueuePanelTop();
+  const int64_t content = static_cast<int64_t>(std::max(count, 0)) * (28 << HiResShift);
+  if (area <= 0 || content < area) {
+    QueueListScroll.offset = 0;
+    QueueListScroll.minimum_offset = 0;
+    return;
+  }
+  const int64_t minimum = area - area / 4 - content;
+  QueueListScroll.minimum_offset = static_cast<int32_t>(std::max<int64_t>(minimum, INT32_MIN / 2));
+  QueueListScroll.offset = std::clamp(QueueListScroll.offset, QueueListScroll.minimum_offset, 0);
+}
+
+int32_t QueuePanelTop() { return Place.songBarHeight + (16 << HiResShift); }
+
+void PrepareQueuePanel() {
+  const int32_t W = Layout.screenWidth, H = Layout.screenHeight, top = QueuePanelTop();
+  int32_t height = H - top;
+  // A folder whose rows need more than the space below the song bar gets the other orientation's space.
+  if (static_cast<int64_t>(CurrentFolderCount) * (28 << HiResShift) > height) height = std::max(W, H) - top;
+  ScalePanelPicture(&QueuePanelPicture, QueuePanelWidth(), height);
+}
+
+void DrawQueuePanel(int32_t x) {
+  const BYTE s = HiResShift;
+  const int32_t top = QueuePanelTop(), R = 28 << s;
+  if (QueuePanelPicture.pixels) DrawImage(&QueuePanelPicture, &Display, x, top, 0, 0, 0, 0, SRCCOPY, 32);
+  if (NowPlayingPressed.queue_row) {
+    GfxBrush brush;
+    InitBrush(&brush);
+    brush.kind = GFX_BRUSH;
+    SetBrushColor(&brush, MakeColor(&Display, 45, 100, 255));
+    GfxBrush* old = SelectBrush(&Display, &brush);
+    const RECT& r = QueuePressRect;
+    FillRectangle(&Display, x + r.left, r.top, x + r.right, r.bottom, 32);
+    SelectBrush(&Display, old);
+  }
+  const int32_t row = PlayerState.FolderCursor;
+  const GfxImage* marker = SkinPlayingMarker(PlayerState.Paused);
+  if (row >= 0 && row < CurrentFolderCount && marker && marker->pixels) {
+    const int32_t row_y = top + QueueListScroll.offset + row * R;
+    if (row_y > (16 << s))
+      DrawImage(marker, &Display, x + (18 << s), row_y + (R - marker->height) / 2, 0, 0, 0, 0,
+                BLEND_TRANSPARENT, 32);
+  }
+  DrawQueueList(QueueListScroll.offset, x);
+}
 void ResetNowPlayingScroll() {
   KineticVelocity = 0;
   QueueListScroll.offset = 0;

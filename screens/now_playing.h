@@ -56,7 +56,19 @@ void UpdateTrackCounter();
 void UpdateHeaderButtons();
 // Renders the elapsed and remaining time texts for the position.
 void UpdateTimeTexts(int32_t seconds);
-// Sets the scroll range of the Now Playing track list for a folder of `count` songs.
+// The queue panel: the current album's songs over "pabg.png" below the song bar. The panel picture is
+// scaled to the panel (QueuePanelWidth by the space below the song bar, or by the larger screen
+// dimension's space when the folder's rows need more) when the folder's rows are loaded.
+extern GfxImage QueuePanelPicture;
+// The panel's top: 16 << s below the song bar's top.
+int32_t QueuePanelTop();
+void PrepareQueuePanel();
+// The panel shifted by x: its picture, a pressed row's mark, the playing marker on the row of the
+// current song in its folder (below the status bar only), then the rows.
+void DrawQueuePanel(int32_t x);
+// The scroll range of the Now Playing track list for a folder of `count` songs: the rows between the
+// panel's top and the bottom bar, a quarter of that space left empty below the last row; a list that
+// fits does not scroll.
 void SetTrackListRange(int32_t count);
 // Stops the coasting of the Now Playing lists (velocities and offsets to 0).
 void ResetNowPlayingScroll();

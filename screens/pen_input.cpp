@@ -41,6 +41,7 @@ BYTE FolderRowPressed = 0;
 RECT FolderPressRect = {};
 BYTE FlowPlayPressed = 0, FlowInfoPressed = 0, FlowTrackRowPressed = 0;
 RECT TrackPressRect = {};
+RECT QueuePressRect = {};
 
 namespace {
 
@@ -163,8 +164,12 @@ void NowPlayingPenDown(int32_t x, int32_t y) {
       PenDownTick = GetTickCount();
       KineticVelocity = 0;
       KineticSampleTime = 0;
-      const int32_t top = Place.songBarHeight + (16 << s) + QueueListScroll.offset;
-      if (QueueListShown && RowAt(y, top, 28 << s, CurrentFolderCount) >= 0) NowPlayingPressed.queue_row = 1;
+      const int32_t top = Place.songBarHeight + (16 << s) + QueueListScroll.offset, R = 28 << s;
+      const int32_t row = QueueListShown ? RowAt(y, top, R, CurrentFolderCount) : -1;
+      if (row >= 0) {
+        NowPlayingPressed.queue_row = 1;
+        QueuePressRect = {0, top + row * R, QueuePanelWidth(), top + (row + 1) * R};
+      }
     }
     return;
   }
@@ -182,6 +187,40 @@ void NowPlayingPenDown(int32_t x, int32_t y) {
     return;
   SeekStepCount = 0;
   PenDownTick = GetTickCount();
+}
+
+// The queue list under a moving pen: the shared velocity gathers the moves (restarting when the
+// direction turns), the list follows the finger, and a press that leaves the tap radius is no row press.
+void QueuePenMove(int32_t x, int32_t y, int32_t dy, int32_t dt) {
+  if ((KineticVelocity > 0 && dy < 0) || (KineticVelocity < 0 && dy > 0)) {
+    KineticVelocity = dy;
+    KineticSampleTime = dt;
+  } else {
+    KineticVelocity += dy;
+    KineticSampleTime += dt;
+  }
+  KineticStepQueue(dy);
+  if (!IsNearPenDown(x, y, 10)) NowPlayingPressed.queue_row = 0;
+}
+
+// The queue list's release: pulled past either end it springs back (the velocity is the distance to
+// that end, over one millisecond); released at rest it stops.
+void QueuePenUp(bool at_rest) {
+  KineticListState& list = QueueListScroll;
+  if (list.overscrolled) {
+    if (list.offset > 0) {
+      KineticVelocity = list.offset;
+      KineticSampleTime = 1;
+    } else if (list.offset < list.minimum_offset) {
+      KineticVelocity = list.offset - list.minimum_offset;
+      KineticSampleTime = 1;
+    } else {
+      list.overscrolled = 0;
+    }
+  } else if (at_rest) {
+    KineticVelocity = 0;
+    KineticSampleTime = 0;
+  }
 }
 
 void AlbumFlowPenDown(int32_t x, int32_t y) {
@@ -425,7 +464,7 @@ void PenMove(int32_t x, int32_t y) {
       SeekKnobX = std::clamp(x - SeekKnobPicture.width / 2, Place.seekBarX - SeekKnobPicture.width / 2,
                              Place.seekBarX + SeekBarOn.width - SeekKnobPicture.width / 2);
     else if (QueueListShown && PenIsDown)
-      KineticStepQueue(-dy);
+      QueuePenMove(x, y, dy, dt);
   } else if (view == VIEW_ALBUM_FLOW && PenIsDown && !TrackListShown) {
     AlbumFlowOffset += static_cast<float>(x - LastMoveX);
   }
@@ -440,7 +479,7 @@ void PenUp(int32_t x, int32_t y) {
   if (IsListView(view) && !MenuState) {
     ListPenUp(x, y);
   } else if (view == VIEW_NOW_PLAYING) {
-    if (NoFling(150)) QueueListScroll.overscrolled = 0;
+    if (QueueListShown) QueuePenUp(NoFling(150));
     const bool stepped = (NowPlayingPressed.next || NowPlayingPressed.previous) && SeekStepCount > 0;
     if (!NowPlayingBackPenUp(x, y) && !stepped) NowPlayingPenUp(x, y);
     if (NowPlayingPressed.next || NowPlayingPressed.previous) {

@@ -16,6 +16,8 @@ extern RECT FolderPressRect;
 // Album-flow presses.
 extern BYTE FlowPlayPressed, FlowInfoPressed, FlowTrackRowPressed;
 extern RECT TrackPressRect;
+// The pressed Now Playing queue row's rectangle (screen coordinates at the press).
+extern RECT QueuePressRect;
 
 // A touch point into layout coordinates; an arrow key the same way (other keys unchanged).
 void RotatePoint(int32_t* x, int32_t* y);

@@ -16,8 +16,8 @@
 #include "platform/wide_string.h"
 #include "screens/header_bar.h"
 #include "screens/kinetic_scroll.h"
-#include "screens/seams.h"
 #include "screens/layout.h"
+#include "screens/seams.h"
 #include "screens/skin.h"
 
 RowRing SharedRowRing = {};
@@ -243,9 +243,9 @@ void DrawFolderList(int32_t offset) {
   DrawFolderHeader();
 }
 
-void DrawQueueList(int32_t offset) {
+void DrawQueueList(int32_t offset, int32_t x) {
   if (!RingDisplay()) return;
-  DrawSongRows(FitRing(kQueue, offset) + SongBarHeight() + S(16), 0);
+  DrawSongRows(FitRing(kQueue, offset) + SongBarHeight() + S(16), x);
 }
 
 void DrawTrackList(int32_t offset) {

@@ -49,7 +49,7 @@ void FillTrackRing(int32_t p);
 
 // Fit the ring to the offset, then draw the rows.
 void DrawFolderList(int32_t offset);
-void DrawQueueList(int32_t offset);
+void DrawQueueList(int32_t offset, int32_t x = 0);
 void DrawTrackList(int32_t offset);
 // The album flow's track-list panel around DrawTrackList.
 void DrawAlbumTrackList();

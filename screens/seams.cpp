@@ -11,22 +11,16 @@ const GfxImage* AlbumTrackPanel() { return nullptr; }
 bool PressedTrackRow(RECT*) { return false; }
 // not built yet: the playing position in the centred album's block.
 int32_t PlayingTrackRow() { return -1; }
-// not built yet: the queue panel's width from the layout.
-int32_t QueuePanelWidth() { return 0; }
 // not built yet: enters the On-The-Go add mode on the view with a vertical scroll.
 void Change2AddPlayList(int) {}
 // not built yet: leaves add mode and shows the On-The-Go list.
 void AddModeDone() {}
-// not built yet: the queue of the current album over the song bar.
-void DrawQueuePanel(int32_t) {}
 // not built yet: flips the centred cover to its track list and back.
 void ToggleFlowTrackList() {}
 // not built yet: plays the tapped track row of the centred album.
 void FlowTrackTapped(int32_t, int32_t) {}
 // not built yet: the wait cursor or the arrow.
 void ShowWaitCursor(bool) {}
-// not built yet: scales "pabg.png" to the queue panel.
-void PrepareQueuePanel() {}
 // not built yet: scales "pabg.png" to the album-flow track panel and draws the album's header into it.
 void PrepareAlbumTrackPanel(int32_t) {}
 // not built yet: the album-flow track list's scroll range.

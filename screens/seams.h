@@ -15,22 +15,16 @@ const GfxImage* AlbumTrackPanel();
 bool PressedTrackRow(RECT* rect);
 // Album flow: the playing song's row in the centred album's track list, -1 when it is not playing.
 int32_t PlayingTrackRow();
-// Layout: the width of the Now Playing queue panel and the track panel.
-int32_t QueuePanelWidth();
 
 class ListView;
 // Library lists: add mode on view 1..3; its Done button.
 void Change2AddPlayList(int view);
 void AddModeDone();
-// Now Playing: the queue panel shifted by x.
-void DrawQueuePanel(int32_t x);
 // Album flow: the info button's flip to the track list and back; taps on a track row.
 void ToggleFlowTrackList();
 void FlowTrackTapped(int32_t x, int32_t y);
 // The wait cursor while the library is searched (shown) and after (the arrow again).
 void ShowWaitCursor(bool waiting);
-// Now Playing: the queue panel's picture scaled to the panel.
-void PrepareQueuePanel();
 // Album flow: the track panel with the album's header (cover, artist, album name), and the track
 // list's scroll range for the album's songs.
 void PrepareAlbumTrackPanel(int32_t album);

@@ -18,8 +18,8 @@
 #include "platform/screen.h"
 #include "platform/wide_string.h"
 #include "screens/header_bar.h"
-#include "screens/seams.h"
 #include "screens/layout.h"
+#include "screens/seams.h"
 
 GfxImage StatusIcons, TopBarPicture, BottomBarBackground, TabBarBackground, PlayButtonPicture,
     PauseButtonPicture, NextButtonPicture, PreviousButtonPicture, PressGlowPicture, RepeatPicture,
@@ -185,6 +185,14 @@ bool SkinPicturePath(const WCHAR* name, WCHAR* path) {
 const GfxImage* SkinFolderIcon() { return &FolderIconPicture; }
 const GfxImage* SkinSubFolderButton() { return &SubFolderPicture; }
 const GfxImage* SkinPlayingMarker(BYTE paused) { return paused ? &QueuePauseMarker : &QueuePlayMarker; }
+
+int ScalePanelPicture(GfxImage* panel, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0 || !ScaleImage(panel, &Display, &SearchBackground, width, height, 0, 0)) {
+    ResetImage(panel, 0);
+    return 0;
+  }
+  return 1;
+}
 
 int LoadSkinPicture(GfxImage* image, const WCHAR* name) { return LoadFitted(image, name, FIT_NONE, 0); }
 

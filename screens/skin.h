@@ -81,6 +81,10 @@ const GfxImage* SkinFolderIcon();
 const GfxImage* SkinSubFolderButton();
 const GfxImage* SkinPlayingMarker(BYTE paused);
 
+// The panel picture "pabg.png" scaled to width x height (the queue panel, the album flow's track
+// panel); 0 and an empty panel without the picture or for an empty size.
+int ScalePanelPicture(GfxImage* panel, int32_t width, int32_t height);
+
 // Loads the skin: 1, or 0 when "system.png" was made for another resolution (after a message box).
 int LoadGraphics();
 

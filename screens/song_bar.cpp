@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "screens/kinetic_scroll.h"
 #include "screens/layout.h"
+#include "screens/now_playing.h"
 #include "screens/pen_input.h"
 #include "screens/skin.h"
 #include "screens/status_bar.h"
@@ -94,7 +95,8 @@ void DrawSongBarButtons(int32_t x, BYTE alpha) {
   DrawImage(&SongBarButtons, &Display, x, y, half, 0, 0, 0, BLEND_TRANSPARENT, alpha);
   if (NowPlayingPressed.up) Glow(1, SongBarButtons, x, y, half, 30);
   if (QueueListShown) {
-    const GfxImage& cover = SmallDefaultCover;
+    const GfxImage& cover =
+        AlbumPictureLoaded && SmallAlbumPicture.pixels ? SmallAlbumPicture : SmallDefaultCover;
     DrawImage(&cover, &Display, x + W - u - cover.width, (16 << s) + (Place.songBarHeight - cover.height) / 2,
               0, 0, 0, 0, BLEND_ALPHA, alpha);
   } else {
