@@ -1,18 +1,12 @@
 // The global music lists and the node operations on them.
 #include "core/entry_list.h"
 
-// The lists, in their construction order (constant-initialised: see core/globals.cpp).
-EntryList PlayQueue;
+// The lists' counts (the lists themselves are defined with the other globals in core/globals.cpp).
 int32_t QueueCount = 0;
-StringList LibrarySongList;
 int32_t LibrarySongCount = 0;
-StringList CurrentFolderList;
 int32_t CurrentFolderCount = 0;
-StringList PlayListFileList;
 int32_t PlayListFileCount = 0;
-EntryList DisplayList;
 int32_t LibraryFolderCount = 0;
-StringList AlbumFlowSongList;
 int32_t AlbumFlowSongCount = 0;
 
 namespace {

@@ -1,7 +1,8 @@
 // The player's global objects that are built by the run-time start-up, in one fixed order (see
-// globals.cpp), and destroyed in reverse order at exit: the hi-res shift, the music lists, the base
-// metrics, the display context, the media player control's transport controls, the log's closing line
-// and the application module. Also the layout values and fonts that the main initialisation sets.
+// globals.cpp), and destroyed in reverse order at exit: the hi-res shift, the music lists and album
+// records, the base metrics, the display context, the pictures and brushes, the tab buttons, the media
+// player control's transport controls, the log's closing line, the screens' widgets and the
+// application module. Also the layout values and fonts that the main initialisation sets.
 #pragma once
 
 #include "gfx/display.h"
@@ -22,6 +23,15 @@ BaseMetrics ComputeBaseMetrics(BYTE hi_res_shift);
 BYTE HiResShiftForDpi(int dpi);
 
 extern BaseMetrics Metrics;
+
+// The construction steps as they ran: n when step n's objects were built, -n just before they are
+// destroyed at exit. Tests read it; it is never destroyed itself.
+#define GLOBAL_STEP_RECORD_SIZE 64
+struct GlobalStepRecord {
+  int8_t steps[GLOBAL_STEP_RECORD_SIZE];
+  int32_t count;
+};
+extern GlobalStepRecord GlobalSteps;
 // The one display context (written by the main thread only).
 extern GfxDisplay Display;
 

@@ -19,8 +19,6 @@
 #include "screens/skin.h"
 #include "screens/tab_buttons.h"
 
-AboutView About;
-
 const WCHAR kLicenceText[] =
     u"Tarvo is free of charge. You may use it on any number of phones and give copies of it to others, as "
     u"long as each copy is whole and unchanged and carries this notice. Tarvo may not be sold, rented or "

@@ -15,7 +15,6 @@
 #include "screens/folder_caches.h"
 #include "screens/skin.h"
 
-std::vector<std::unique_ptr<AlbumEntry>> AlbumTable;
 std::atomic<int32_t> AlbumCount{0};
 BYTE AlbumTableBuilt;
 // Held while the table is rebuilt and while the cover thread reads a record's state.

@@ -28,7 +28,6 @@
 #include "screens/status_bar.h"
 #include "screens/views.h"
 
-GfxImage FlowAlbumLine, FlowArtistLine, FlowTitleLine;
 int32_t FlowAlbumLineX = 0, FlowArtistLineX = 0, FlowTitleLineX = 0;
 
 namespace {

@@ -14,14 +14,7 @@
 #include "platform/wide_string.h"
 #include "screens/language.h"
 
-ButtonMenu PopupMenu;
-
 namespace {
-struct MenuLifetime {
-  MenuLifetime() { PopupMenu.Init(); }
-  ~MenuLifetime() { PopupMenu.Destroy(); }
-};
-MenuLifetime menu_lifetime;
 
 int LoadFrom(GfxImage* image, const GfxDisplay* display, const WCHAR* folder, const WCHAR* name) {
   WCHAR path[MAX_PATH];

@@ -9,9 +9,6 @@
 #include "gfx/transform.h"
 #include "platform/clock.h"
 
-HeaderBar MainHeader;
-HeaderBar FolderHeader;
-
 namespace {
 const GfxImage kNoPicture = {};
 }  // namespace

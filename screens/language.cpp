@@ -21,7 +21,6 @@ WCHAR s_NoService[30], s_FlightMode[30], s_AllSongs[20], s_AddAllSongs[20], s_Sh
     s_playlist[20], s_Playlists[20], s_song[20], s_Songs[20], s_artist[20], s_Artists[20], s_album[20],
     s_Albums[20], s_SetLibrary[30], s_RefreshLibrary[30], s_Up[30], s_NowPlaying[30];
 
-GfxImage PButtonPicture, DoneButton;
 
 namespace {
 

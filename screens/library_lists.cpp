@@ -23,15 +23,6 @@
 #include "screens/seams.h"
 #include "screens/skin.h"
 
-ListView PlaylistsList;
-ListView PlaylistSongsList;
-ListView OnTheGoList;
-ListView SongsList;
-ListView ArtistsList;
-ListView ArtistAlbumsList;
-ListView AlbumsList;
-ListView AlbumSongsList;
-
 void LoadOnTheGoList() {
   WCHAR path[PLAYER_PATH_CHARS];
   if (!OnTheGoPath(path, PLAYER_PATH_CHARS) || !FileExists(path)) return;

@@ -43,7 +43,6 @@
 #include "screens/transitions.h"
 
 WCHAR CurrentTitle[PLAYER_PATH_CHARS];
-GfxImage AlbumPicture, SmallAlbumPicture, AlbumReflection;
 BYTE AlbumPictureLoaded;
 WCHAR ShownPictureFolder[PLAYER_PATH_CHARS];
 GfxImage QueuePanelPicture;

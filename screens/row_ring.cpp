@@ -20,7 +20,6 @@
 #include "screens/seams.h"
 #include "screens/skin.h"
 
-RowRing SharedRowRing = {};
 int32_t FolderBounceMargin = 0;
 int32_t FolderIndicatorDivisor = 0;
 int32_t FolderIndicatorLength = 0;

@@ -21,18 +21,6 @@
 #include "screens/layout.h"
 #include "screens/seams.h"
 
-GfxImage StatusIcons, TopBarPicture, BottomBarBackground, TabBarBackground, PlayButtonPicture,
-    PauseButtonPicture, NextButtonPicture, PreviousButtonPicture, PressGlowPicture, RepeatPicture,
-    ShufflePicture, VolumeKnobPicture, SeekKnobPicture, PlayingMarkerPicture, ShuffleRowIcon,
-    ShuffleAlbumsRowIcon, UpButton, PlaylistsBackButton, ArtistsBackButton, AlbumsBackButton,
-    NowPlayingButton, SongBarButtons, DefaultCover, DefaultThumbnail, SmallDefaultCover, QueuePlayMarker,
-    QueuePauseMarker, VolumeBarOn, VolumeBarOff, SeekBarOn, SeekBarOff, FlowPlayPicture, FlowPausePicture,
-    FlowInfoPicture, SearchBackground, SubFolderPicture, DataConnectionIcons, RowArrowPicture, AddMarkPicture,
-    DeletePicture, MoveGripPicture, AddButtonPicture, OnTheGoButtonPicture, FolderIconPicture,
-    CreditLineImage, HeaderHintImage;
-
-GfxBrush BlackBrush, GreyBrush, LightGreyBrush, BlueBrush;
-
 int32_t RepeatFrameWidth = 0, RepeatButtonX = 0, ShuffleFrameWidth = 0, DataFrameWidth = 0;
 int32_t SongBarButtonX = 0, SongBarButtonWidth = 0;
 int32_t SongLineInset[3] = {};

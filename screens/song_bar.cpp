@@ -18,9 +18,6 @@
 #include "screens/status_bar.h"
 #include "screens/tab_buttons.h"
 
-GfxImage NowPlayingLineImages[3];
-GfxImage SongBarBackground;
-GfxImage TrackCounterImage, ElapsedTimeImage, RemainingTimeImage;
 BYTE PlaybackBarAlpha = 0;
 BYTE OptionsPanelAlpha = 0;
 NowPlayingPress NowPlayingPressed = {};

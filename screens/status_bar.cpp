@@ -21,14 +21,6 @@ BYTE StatusBarGrey = 90;
 
 namespace {
 
-// A text rendered white on the colour key, kept with the text it shows.
-struct StatusText {
-  GfxImage image;
-  WCHAR text[260];
-  BYTE valid;
-};
-StatusText OperatorText, ClockText, BatteryText;
-GfxBrush StatusBrush;
 DWORD CreditTick = 0;
 
 const GfxImage* Rendered(StatusText* cell, const WCHAR* text) {

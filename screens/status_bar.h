@@ -4,7 +4,19 @@
 // album flow.
 #pragma once
 
+#include "gfx/brush.h"
+#include "gfx/image.h"
 #include "platform/types.h"
+
+// A text rendered white on the colour key, kept with the text it shows.
+struct StatusText {
+  GfxImage image;
+  WCHAR text[260];
+  BYTE valid;
+};
+extern StatusText OperatorText, ClockText, BatteryText;
+// The status bar's own brush.
+extern GfxBrush StatusBrush;
 
 // Fade levels: alpha 0..32 (step 4), grey 0..90 (step 10).
 extern BYTE StatusBarAlpha;

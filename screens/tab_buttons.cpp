@@ -20,7 +20,6 @@ COLORREF ColorRefOfPixel(const GfxDisplay* display, uint16_t p) {
   return RGB(r * 255 / 31, g * 255 / ((1u << green_bits) - 1), b * 255 / 31);
 }
 
-TabButton TabButtons[TAB_COUNT];
 PressGlowState PlayerButtonGlow = {};
 
 void ResetBotButton() {

@@ -42,7 +42,6 @@ int32_t AlbumFlowSpacing = 0;
 
 namespace {
 
-GfxImage CoverReflection;
 const GfxImage* ReflectedCover = nullptr;
 int32_t ReflectedHeight = 0;
 

@@ -3,7 +3,11 @@
 // repaint with fade-in when the player comes back to the front.
 #pragma once
 
+#include "gfx/image.h"
 #include "platform/types.h"
+
+// The reflection under the Now Playing cover, rendered when the cover changes.
+extern GfxImage CoverReflection;
 
 // Whether the list view shown by a list view number and its sub-state exists (views 0..3).
 class ListView;
