@@ -14,16 +14,6 @@ bool StartsWithNoCase(const std::u16string& text, const char16_t* prefix) {
   return text.size() >= n && _wcsnicmp(text.c_str(), prefix, n) == 0;
 }
 
-ULONG ConnectionPoint::AddRef() { return owner_->AddRef(); }
-ULONG ConnectionPoint::Release() { return owner_->Release(); }
-HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** container) {
-  if (!container) return E_POINTER;
-  return owner_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(container));
-}
-
-// What the control's item objects share: a reference on the control for their whole life, a count of
-// their own, QueryInterface for IUnknown, IDispatch and their interface, and a dispatch side that offers
-
 LRESULT EventWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* control = reinterpret_cast<Control*>(GetWindowLongW(window, GWL_USERDATA));
   const bool drain = message == kBusNote || (message == WM_TIMER && wparam == kDrainTimer);
@@ -157,46 +147,12 @@ HRESULT Control::get_currentPlaylist(IWMPPlaylist** playlist) {
   return S_OK;
 }
 
-void Control::Tell(WMPPlayState state) {
-  if (!events_.empty()) {
-    for (IUnknown* sink : events_.Snapshot()) {
-      static_cast<IWMPEvents*>(sink)->PlayStateChange(state);
-      sink->Release();
-    }
-    return;
-  }
-  for (IUnknown* sink : dispatch_events_.Snapshot()) {
-    VARIANT argument;
-    VariantInit(&argument);
-    argument.vt = VT_I4;
-    argument.lVal = state;
-    DISPPARAMS params = {&argument, nullptr, 1, 0};
-    static_cast<IDispatch*>(sink)->Invoke(DISPID_WMPCOREEVENT_PLAYSTATECHANGE, IID_IUnknown, 0,
-                                          DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
-    sink->Release();
-  }
-}
+void Control::Tell(WMPPlayState state) { FirePlayStateChange(events_, dispatch_events_, state); }
 
 void Control::FireMediaError() {
   IWMPMedia* media = nullptr;
   get_currentMedia(&media);
-  if (!events_.empty()) {
-    for (IUnknown* sink : events_.Snapshot()) {
-      static_cast<IWMPEvents*>(sink)->MediaError(media);
-      sink->Release();
-    }
-  } else {
-    for (IUnknown* sink : dispatch_events_.Snapshot()) {
-      VARIANT argument;
-      VariantInit(&argument);
-      argument.vt = VT_DISPATCH;
-      argument.pdispVal = media;
-      DISPPARAMS params = {&argument, nullptr, 1, 0};
-      static_cast<IDispatch*>(sink)->Invoke(DISPID_WMPCOREEVENT_MEDIAERROR, IID_IUnknown, 0, DISPATCH_METHOD,
-                                            &params, nullptr, nullptr, nullptr);
-      sink->Release();
-    }
-  }
+  ::FireMediaError(events_, dispatch_events_, media);
   if (media) media->Release();
 }
 

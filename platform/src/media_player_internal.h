@@ -49,84 +49,8 @@ void FreeRelay(gpointer data);
 
 class Control;
 
-// One connection point per event interface; its references are the control's.
-class ConnectionPoint final : public IConnectionPoint {
- public:
-  ConnectionPoint(Control* owner, const IID& iid) : owner_(owner), iid_(iid) {}
-  ~ConnectionPoint() { UnadviseAll(); }
-
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IConnectionPoint) {
-      *object = static_cast<IConnectionPoint*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override;
-  ULONG Release() override;
-  HRESULT GetConnectionInterface(IID* iid) override {
-    if (!iid) return E_POINTER;
-    *iid = iid_;
-    return S_OK;
-  }
-  HRESULT GetConnectionPointContainer(IConnectionPointContainer** container) override;
-  HRESULT Advise(IUnknown* sink, DWORD* cookie) override {
-    if (!cookie) return E_POINTER;
-    *cookie = 0;
-    if (!sink) return E_POINTER;
-    IUnknown* wanted = nullptr;
-    if (FAILED(sink->QueryInterface(iid_, reinterpret_cast<void**>(&wanted))) || !wanted)
-      return CONNECT_E_CANNOTCONNECT;
-    sinks_.push_back({++last_cookie_, wanted});
-    *cookie = last_cookie_;
-    return S_OK;
-  }
-  HRESULT Unadvise(DWORD cookie) override {
-    for (auto it = sinks_.begin(); it != sinks_.end(); ++it) {
-      if (it->first != cookie) continue;
-      IUnknown* sink = it->second;
-      sinks_.erase(it);
-      sink->Release();
-      return S_OK;
-    }
-    return CONNECT_E_NOCONNECTION;
-  }
-  HRESULT EnumConnections(IEnumConnections** connections) override {
-    if (connections) *connections = nullptr;
-    return E_NOTIMPL;
-  }
-
-  bool empty() const { return sinks_.empty(); }
-  // The connected sinks, each with a reference the caller releases: a sink may disconnect while it
-  // is being called.
-  std::vector<IUnknown*> Snapshot() const {
-    std::vector<IUnknown*> copy;
-    for (const auto& entry : sinks_) {
-      entry.second->AddRef();
-      copy.push_back(entry.second);
-    }
-    return copy;
-  }
-  void UnadviseAll() {
-    auto sinks = std::move(sinks_);
-    sinks_.clear();
-    for (auto& entry : sinks) entry.second->Release();
-  }
-
- private:
-  Control* owner_;
-  IID iid_;
-  DWORD last_cookie_ = 0;
-  std::vector<std::pair<DWORD, IUnknown*>> sinks_;
-};
-
-class Control final : public IWMPPlayer,
-                      public IWMPSettings,
-                      public IWMPControls,
-                      public IConnectionPointContainer {
+class Control final
+    : public InterfaceOnlyDispatch<IWMPPlayer, IWMPSettings, IWMPControls, IConnectionPointContainer> {
  public:
   Control() : events_(this, IID_IWMPEvents), dispatch_events_(this, DIID__WMPOCXEvents) {}
 
@@ -154,21 +78,6 @@ class Control final : public IWMPPlayer,
     const ULONG left = --refs_;
     if (left == 0) delete this;
     return left;
-  }
-
-  // IDispatch: the control is driven through its interfaces only.
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
   }
 
   // IWMPCore
@@ -391,8 +300,8 @@ class Control final : public IWMPPlayer,
   void OnStateChanged(GstState now);
 
   std::atomic<ULONG> refs_{1};
-  ConnectionPoint events_;
-  ConnectionPoint dispatch_events_;
+  EventConnectionPoint events_;
+  EventConnectionPoint dispatch_events_;
   GstElement* playbin_ = nullptr;
   GstBus* bus_ = nullptr;
   BusRelay* relay_ = nullptr;  // owned by the bus's sync handler
@@ -417,7 +326,7 @@ class Control final : public IWMPPlayer,
 };
 
 template <class Interface, const IID& kInterfaceId>
-class ControlItem : public Interface {
+class ControlItem : public InterfaceOnlyDispatch<Interface> {
  public:
   explicit ControlItem(Control* owner) : owner_(owner) { owner_->AddRef(); }
   ControlItem(const ControlItem&) = delete;
@@ -439,19 +348,6 @@ class ControlItem : public Interface {
     if (left == 0) delete this;
     return left;
   }
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
-  }
 
  protected:
   virtual ~ControlItem() { owner_->Release(); }
@@ -460,8 +356,6 @@ class ControlItem : public Interface {
  private:
   std::atomic<ULONG> refs_{1};
 };
-
-// The control's current item; it reads the control's live values.
 
 // The control's current item and current playlist, each holding a reference on the control.
 IWMPMedia* NewMediaItem(Control* owner);

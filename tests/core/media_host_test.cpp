@@ -144,9 +144,12 @@ TEST_F(MediaHostTest, InitWmpHostsTheControlAndConnectsTheSink) {
   ASSERT_NE(nullptr, control);
   EXPECT_EQ(static_cast<IWMPPlayer*>(control), host.player);
   EXPECT_EQ(static_cast<IWMPSettings*>(control), host.playerSettings);
-  EXPECT_EQ(static_cast<IConnectionPoint*>(control), host.connectionPoint);
-  EXPECT_EQ(77u, host.adviseCookie);
-  EXPECT_TRUE(IsEqualGUID(IID_IWMPEvents, control->sink_iid));
+  ASSERT_NE(nullptr, host.connectionPoint);
+  IID point_iid{};
+  EXPECT_EQ(S_OK, host.connectionPoint->GetConnectionInterface(&point_iid));
+  EXPECT_TRUE(IsEqualGUID(IID_IWMPEvents, point_iid));
+  EXPECT_NE(0u, host.adviseCookie);
+  EXPECT_TRUE(control->connected());
 
   control->FirePlayState(wmppsPlaying);
   control->FirePlayState(wmppsPlaying);
@@ -158,7 +161,7 @@ TEST_F(MediaHostTest, InitWmpHostsTheControlAndConnectsTheSink) {
   CloseWMP();
   EXPECT_TRUE(control->Called("Unadvise"));
   EXPECT_TRUE(control->Called("close"));
-  EXPECT_EQ(nullptr, control->sink);
+  EXPECT_FALSE(control->connected());
   EXPECT_EQ(nullptr, host.player);
   EXPECT_EQ(0u, host.adviseCookie);
   EXPECT_EQ(1u, control->refs());
@@ -175,7 +178,7 @@ TEST_F(MediaHostTest, ControlWithOnlyDispatchEventsStillDrivesThePlayer) {
   });
   ASSERT_EQ(0, InitWMP(window));
   ASSERT_NE(nullptr, ScriptedPlayer);
-  EXPECT_TRUE(IsEqualGUID(DIID__WMPOCXEvents, ScriptedPlayer->sink_iid));
+  EXPECT_TRUE(IsEqualGUID(DIID__WMPOCXEvents, ScriptedPlayer->connected_iid()));
   ScriptedPlayer->FirePlayState(wmppsPlaying);
   ScriptedPlayer->FirePlayState(wmppsPlaying);
   ScriptedPlayer->FirePlayState(wmppsStopped);

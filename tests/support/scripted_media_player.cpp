@@ -24,35 +24,16 @@ bool ScriptedMediaPlayer::Called(const std::string& call) const {
   return std::find(calls.begin(), calls.end(), call) != calls.end();
 }
 
+ScriptedMediaPlayer::ScriptedMediaPlayer()
+    : events_(this, IID_IWMPEvents), dispatch_events_(this, DIID__WMPOCXEvents) {}
+
 void ScriptedMediaPlayer::FirePlayState(LONG new_state) {
   state = static_cast<WMPPlayState>(new_state);
-  if (!sink) return;
-  if (sink_iid == IID_IWMPEvents) {
-    static_cast<IWMPEvents*>(sink)->PlayStateChange(new_state);
-    return;
-  }
-  VARIANT argument;
-  VariantInit(&argument);
-  argument.vt = VT_I4;
-  argument.lVal = new_state;
-  DISPPARAMS params = {&argument, nullptr, 1, 0};
-  static_cast<IDispatch*>(sink)->Invoke(DISPID_WMPCOREEVENT_PLAYSTATECHANGE, IID_IUnknown, 0, DISPATCH_METHOD,
-                                        &params, nullptr, nullptr, nullptr);
+  FirePlayStateChange(events_, dispatch_events_, new_state);
 }
 
 void ScriptedMediaPlayer::FireMediaError() {
-  if (!sink) return;
-  if (sink_iid == IID_IWMPEvents) {
-    static_cast<IWMPEvents*>(sink)->MediaError(static_cast<IWMPMedia*>(this));
-    return;
-  }
-  VARIANT argument;
-  VariantInit(&argument);
-  argument.vt = VT_DISPATCH;
-  argument.pdispVal = static_cast<IWMPMedia*>(this);
-  DISPPARAMS params = {&argument, nullptr, 1, 0};
-  static_cast<IDispatch*>(sink)->Invoke(DISPID_WMPCOREEVENT_MEDIAERROR, IID_IUnknown, 0, DISPATCH_METHOD,
-                                        &params, nullptr, nullptr, nullptr);
+  ::FireMediaError(events_, dispatch_events_, static_cast<IWMPMedia*>(this));
 }
 
 HRESULT ScriptedMediaPlayer::QueryInterface(REFIID iid, void** object) {
@@ -70,8 +51,6 @@ HRESULT ScriptedMediaPlayer::QueryInterface(REFIID iid, void** object) {
     found = static_cast<IWMPPlaylist*>(this);
   else if (iid == IID_IConnectionPointContainer)
     found = static_cast<IConnectionPointContainer*>(this);
-  else if (iid == IID_IConnectionPoint)
-    found = static_cast<IConnectionPoint*>(this);
   *object = found;
   if (!found) return E_NOINTERFACE;
   AddRef();
@@ -85,16 +64,6 @@ ULONG ScriptedMediaPlayer::Release() {
     delete this;
   }
   return left;
-}
-
-HRESULT ScriptedMediaPlayer::GetTypeInfoCount(UINT* count) {
-  if (count) *count = 0;
-  return S_OK;
-}
-
-HRESULT ScriptedMediaPlayer::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  if (info) *info = nullptr;
-  return E_NOTIMPL;
 }
 
 HRESULT ScriptedMediaPlayer::close() {
@@ -227,42 +196,29 @@ HRESULT ScriptedMediaPlayer::get_Item(LONG index, IWMPMedia** out) {
 HRESULT ScriptedMediaPlayer::FindConnectionPoint(REFIID iid, IConnectionPoint** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (!((iid == IID_IWMPEvents && offer_events) || (iid == DIID__WMPOCXEvents && offer_dispatch_events)))
+  if (iid == IID_IWMPEvents && offer_events)
+    *out = &events_;
+  else if (iid == DIID__WMPOCXEvents && offer_dispatch_events)
+    *out = &dispatch_events_;
+  else
     return CONNECT_E_NOCONNECTION;
-  found_iid_ = iid;
-  *out = this;
-  AddRef();
+  (*out)->AddRef();
   return S_OK;
 }
-HRESULT ScriptedMediaPlayer::GetConnectionInterface(IID* out) {
-  if (!out) return E_POINTER;
-  *out = found_iid_;
-  return S_OK;
+
+RecordingConnectionPoint::RecordingConnectionPoint(ScriptedMediaPlayer* player, const IID& iid)
+    : EventConnectionPoint(player, iid), player_(player) {}
+
+HRESULT RecordingConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
+  const HRESULT result = EventConnectionPoint::Advise(sink, cookie);
+  if (SUCCEEDED(result)) player_->calls.push_back("Advise");
+  return result;
 }
-HRESULT ScriptedMediaPlayer::GetConnectionPointContainer(IConnectionPointContainer** out) {
-  return QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(out));
-}
-HRESULT ScriptedMediaPlayer::Advise(IUnknown* new_sink, DWORD* out) {
-  if (!new_sink || !out) return E_POINTER;
-  if (sink) return CONNECT_E_ADVISELIMIT;
-  IUnknown* wanted = nullptr;
-  if (FAILED(new_sink->QueryInterface(found_iid_, reinterpret_cast<void**>(&wanted))) || !wanted)
-    return CONNECT_E_CANNOTCONNECT;
-  sink = wanted;
-  sink_iid = found_iid_;
-  cookie = 77;
-  *out = cookie;
-  calls.push_back("Advise");
-  return S_OK;
-}
-HRESULT ScriptedMediaPlayer::Unadvise(DWORD value) {
-  if (!sink || value != cookie) return CONNECT_E_NOCONNECTION;
-  calls.push_back("Unadvise");
-  IUnknown* old = sink;
-  sink = nullptr;
-  cookie = 0;
-  old->Release();
-  return S_OK;
+
+HRESULT RecordingConnectionPoint::Unadvise(DWORD cookie) {
+  const HRESULT result = EventConnectionPoint::Unadvise(cookie);
+  if (SUCCEEDED(result)) player_->calls.push_back("Unadvise");
+  return result;
 }
 
 HRESULT ScriptedControlFactory(const WCHAR* class_id_text, HWND, IUnknown** control) {

@@ -1,7 +1,7 @@
 // Test harness: a scripted media player control with the control's interfaces. It records the calls
-// made to it, answers with values the test sets, and fires the events the test asks for to the sink
-// that is connected (through IWMPEvents, or through the dispatch events when only those are offered).
-// The one object is also its own current item and current playlist.
+// made to it, answers with values the test sets, and fires the events the test asks for to the sinks
+// that are connected, as the control does (through IWMPEvents, or through the dispatch events when no
+// sink is connected there). The one object is also its own current item and current playlist.
 #pragma once
 
 #include <string>
@@ -10,15 +10,24 @@
 #include "platform/automation.h"
 #include "platform/media_player.h"
 
-class ScriptedMediaPlayer final : public IWMPPlayer,
-                                  public IWMPSettings,
-                                  public IWMPControls,
-                                  public IWMPMedia,
-                                  public IWMPPlaylist,
-                                  public IConnectionPointContainer,
-                                  public IConnectionPoint {
+class ScriptedMediaPlayer;
+
+// A connection point that records "Advise" and "Unadvise" among the player's calls.
+class RecordingConnectionPoint final : public EventConnectionPoint {
  public:
-  ScriptedMediaPlayer() = default;
+  RecordingConnectionPoint(ScriptedMediaPlayer* player, const IID& iid);
+  HRESULT Advise(IUnknown* sink, DWORD* cookie) override;
+  HRESULT Unadvise(DWORD cookie) override;
+
+ private:
+  ScriptedMediaPlayer* player_;
+};
+
+class ScriptedMediaPlayer final
+    : public InterfaceOnlyDispatch<IWMPPlayer, IWMPSettings, IWMPControls, IWMPMedia, IWMPPlaylist,
+                                   IConnectionPointContainer> {
+ public:
+  ScriptedMediaPlayer();
 
   // What the script offers and answers.
   bool offer_events = true;           // IWMPEvents connection point
@@ -37,10 +46,9 @@ class ScriptedMediaPlayer final : public IWMPPlayer,
   std::vector<std::string> calls;
   bool Called(const std::string& call) const;
 
-  // The connected sink (one at a time) and the interface it was connected for.
-  IUnknown* sink = nullptr;
-  IID sink_iid{};
-  DWORD cookie = 0;
+  // Whether a sink is connected, and the event interface of the first point that has one.
+  bool connected() const { return !events_.empty() || !dispatch_events_.empty(); }
+  IID connected_iid() const { return events_.empty() ? DIID__WMPOCXEvents : IID_IWMPEvents; }
 
   void FirePlayState(LONG new_state);
   void FireMediaError();
@@ -50,13 +58,6 @@ class ScriptedMediaPlayer final : public IWMPPlayer,
   HRESULT QueryInterface(REFIID iid, void** object) override;
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override;
-
-  HRESULT GetTypeInfoCount(UINT* count) override;
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
-  }
 
   // IWMPCore, IWMPPlayer
   HRESULT close() override;
@@ -158,18 +159,14 @@ class ScriptedMediaPlayer final : public IWMPPlayer,
   HRESULT removeItem(IWMPMedia*) override { return E_NOTIMPL; }
   HRESULT moveItem(LONG, LONG) override { return E_NOTIMPL; }
 
-  // IConnectionPointContainer and IConnectionPoint (one point, for whichever interface was found)
+  // IConnectionPointContainer: the points the script offers
   HRESULT EnumConnectionPoints(IEnumConnectionPoints**) override { return E_NOTIMPL; }
   HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** out) override;
-  HRESULT GetConnectionInterface(IID* out) override;
-  HRESULT GetConnectionPointContainer(IConnectionPointContainer** out) override;
-  HRESULT Advise(IUnknown* new_sink, DWORD* out) override;
-  HRESULT Unadvise(DWORD value) override;
-  HRESULT EnumConnections(IEnumConnections**) override { return E_NOTIMPL; }
 
  private:
   ULONG refs_ = 1;
-  IID found_iid_{};
+  RecordingConnectionPoint events_;
+  RecordingConnectionPoint dispatch_events_;
 };
 
 // The ActiveX host's factory for tests: creates a ScriptedMediaPlayer (kept in ScriptedPlayer, one

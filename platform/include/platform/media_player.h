@@ -5,6 +5,7 @@
 
 #include "platform/automation.h"
 #include "platform/com.h"
+#include "platform/connection_point.h"
 #include "platform/types.h"
 #include "platform/window.h"
 
@@ -323,6 +324,12 @@ struct WMPEventsIgnored : IWMPEvents {
  protected:
   ~WMPEventsIgnored() = default;
 };
+
+// Fires a control's events: to the IWMPEvents sinks of `events`, or, when none is connected there, to
+// the _WMPOCXEvents sinks of `dispatch_events` through Invoke (the play state as the first argument
+// of DISPID 5101, the item as the first argument of DISPID 5821).
+void FirePlayStateChange(EventConnectionPoint& events, EventConnectionPoint& dispatch_events, LONG state);
+void FireMediaError(EventConnectionPoint& events, EventConnectionPoint& dispatch_events, IWMPMedia* media);
 
 // Creates the layer's control (GStreamer playbin) on the calling thread and gives its IUnknown (one
 // reference). Its events reach the connected sinks on this thread, from the thread's message loop: a
