@@ -378,6 +378,40 @@ void PrepareQueuePanel() {
   ScalePanelPicture(&QueuePanelPicture, QueuePanelWidth(), height);
 }
 
+const GfxImage* ShownCover(int32_t* y) {
+  if (AlbumPictureLoaded && AlbumPicture.width) {
+    *y = Place.coverY;
+    return &AlbumPicture;
+  }
+  *y = CalcAlbumPicArea(DefaultCover.height);
+  return &DefaultCover;
+}
+
+void FlipNowPlayingQueue() {
+  const bool to_queue = !QueueListShown;
+  if (to_queue) {
+    if (const ListEntry* entry = CurrentEntry()) LoadCurrentFolderTracks(MediaInfo, entry->text.c_str());
+    SetTrackListRange(CurrentFolderCount);
+  }
+  // The queue panel as it will show, taken from the back buffer.
+  const int32_t top = QueuePanelTop();
+  ClearScreen(&Display, 0);
+  DrawQueuePanel(0);
+  Snapshot screen;
+  GfxImage panel;
+  InitImage(&panel);
+  if (TakeSnapshot(&screen))
+    CopyImage(&panel, &screen.image, QueuePanelWidth(), std::max(0, Layout.screenHeight - top), 0, top, 0);
+  if (OptionsPanelShown) OptionsPanelAlpha = 6;
+  int32_t cover_y = 0;
+  const GfxImage* cover = ShownCover(&cover_y);
+  if (to_queue)
+    FlipScreen(cover, &panel, cover_y, top, true, false, FLIP_TOWARD_RIGHT, FLIP_NOW_PLAYING);
+  else
+    FlipScreen(&panel, cover, top, cover_y, false, true, FLIP_TOWARD_LEFT, FLIP_NOW_PLAYING);
+  DestroyImage(&panel);
+}
+
 void DrawQueuePanel(int32_t x) {
   const BYTE s = HiResShift;
   const int32_t top = QueuePanelTop(), R = 28 << s;
@@ -454,14 +488,10 @@ void NowPlayingPenUp(int32_t x, int32_t y) {
     }
     return;
   }
-  // 4. The song bar's right button shows the queue of the current album, or the cover again.
+  // 4. The song bar's right button turns the cover over to the queue of the current album, or back.
   if (pressed.right) {
     pressed.right = 0;
-    if (x >= W - (40 << s) && y >= (16 << s) && y < (50 << s)) {
-      if (const ListEntry* entry = CurrentEntry()) LoadCurrentFolderTracks(MediaInfo, entry->text.c_str());
-      if (OptionsPanelShown) OptionsPanelAlpha = 6;
-      QueueListShown = QueueListShown ? 0 : 1;
-    }
+    if (x >= W - (40 << s) && y >= (16 << s) && y < (50 << s)) FlipNowPlayingQueue();
     return;
   }
   // 5. A double tap enters the album flow; any other release is remembered for the next test.

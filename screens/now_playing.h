@@ -66,6 +66,11 @@ void PrepareQueuePanel();
 // The panel shifted by x: its picture, a pressed row's mark, the playing marker on the row of the
 // current song in its folder (below the status bar only), then the rows.
 void DrawQueuePanel(int32_t x);
+// The picture Now Playing shows (the album picture, else the default cover) and its top y.
+const GfxImage* ShownCover(int32_t* y);
+// The song bar's right button: the cover flips over to the current album's queue (its rows loaded
+// first), or the queue back to the cover; the options panel fades in again afterwards.
+void FlipNowPlayingQueue();
 // The scroll range of the Now Playing track list for a folder of `count` songs: the rows between the
 // panel's top and the bottom bar, a quarter of that space left empty below the last row; a list that
 // fits does not scroll.

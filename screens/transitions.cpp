@@ -11,13 +11,16 @@
 #include "gfx/display.h"
 #include "gfx/picture.h"
 #include "gfx/primitives.h"
+#include "gfx/transform.h"
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "screens/album_flow_view.h"
 #include "screens/folder_chooser.h"
 #include "screens/header_bar.h"
 #include "screens/kinetic_scroll.h"
 #include "screens/now_playing.h"
 #include "screens/seams.h"
+#include "screens/song_bar.h"
 #include "screens/status_bar.h"
 #include "screens/tab_bar.h"
 #include "screens/views.h"
@@ -117,6 +120,114 @@ void ScrollScreen(const GfxImage* first, const GfxImage* second, int direction) 
     DrawBars(0);
     PresentScreen(&Display);
     PaceFrame(start, 66);
+  }
+}
+
+namespace {
+
+// The colour key of the album flow's pictures; the Now Playing flip draws on black.
+constexpr uint16_t kFlipKey = 0x1010;
+
+}  // namespace
+
+Flip::Flip(const GfxImage* old_picture, const GfxImage* new_picture, int32_t old_y, int32_t new_y,
+           bool old_reflection, bool new_reflection, int direction, int background)
+    : direction_(direction), background_(background) {
+  InitImage(&warped_);
+  Prepare(&old_, old_picture, old_y, old_reflection);
+  Prepare(&new_, new_picture, new_y, new_reflection);
+  if (background_ == FLIP_ALBUM_FLOW)
+    RedrawAlbumFlow(0);
+  else
+    ClearScreen(&Display, 0);
+  TakeSnapshot(&backdrop_);
+}
+
+Flip::~Flip() {
+  DestroyImage(&old_.cut);
+  DestroyImage(&new_.cut);
+  DestroyImage(&warped_);
+}
+
+void Flip::Prepare(Side* side, const GfxImage* picture, int32_t y, bool reflection) {
+  InitImage(&side->cut);
+  side->picture = picture;
+  side->y = y;
+  side->reflection = reflection;
+  const int32_t H = Layout.screenHeight;
+  if (!picture || picture->height <= H) return;
+  // A picture taller than the screen keeps its rows from the screen's top, at most H + H / 8 of them.
+  const int32_t from = y < 0 ? -y : 0;
+  if (y < 0) side->y = 0;
+  const int32_t rows = std::min(picture->height - from, H + H / 8);
+  side->picture =
+      rows > 0 && CopyImage(&side->cut, picture, picture->width, rows, 0, from, 0) ? &side->cut : nullptr;
+}
+
+void Flip::DrawFrame(int phase, int step) {
+  const bool leaving = phase == FLIP_SHRINK || phase == FLIP_FOLD;
+  const Side& side = leaving ? old_ : new_;
+  DrawImage(&backdrop_.image, &Display, 0, 0, 0, 0, 0, 0, SRCCOPY, 32);
+  const GfxImage* picture = side.picture;
+  if (picture && picture->pixels && picture->width >= 8 && picture->height >= 8) {
+    const int32_t w = picture->width, h = picture->height;
+    // The size before the fold and after the unfold: 30/32 of the picture, its middle kept in place.
+    const int32_t small_w = w - 2 * (w / 32), small_h = h - 2 * (h / 32);
+    int32_t box_w = small_w, box_h = small_h, y = side.y + 2 * (h / 64);
+    int32_t moving = 0, inset = 0;  // the trapezoid: its width and its far edge's shortening
+    bool hinge_right = false;
+    if (phase == FLIP_SHRINK || phase == FLIP_GROW) {
+      const int32_t k = phase == FLIP_SHRINK ? step : 2 - step;  // 32nds taken off
+      box_w = w - k * (w / 32);
+      box_h = h - k * (h / 32);
+      y = side.y + k * (h / 64);
+      moving = box_w;
+    } else if (phase == FLIP_FOLD) {
+      moving = std::max<int32_t>(1, small_w - step * small_w / 8);
+      inset = step * small_h / 32;
+      hinge_right = direction_ == FLIP_TOWARD_RIGHT;
+    } else {
+      moving = std::max<int32_t>(1, (step + 1) * small_w / 8);
+      inset = std::max(0, 7 - step) * small_h / 32;
+      hinge_right = direction_ != FLIP_TOWARD_RIGHT;  // the new picture opens from the other side
+    }
+    const int32_t left_inset = hinge_right ? inset : 0, right_inset = hinge_right ? 0 : inset;
+    const bool album_flow = background_ == FLIP_ALBUM_FLOW;
+    if (box_w == w && box_h == h) {
+      // At its full size the picture stands at its place as the view draws it.
+      const int32_t x = (Layout.screenWidth - w) / 2;
+      DrawImage(picture, &Display, x, y, 0, 0, 0, 0, SRCCOPY, 32);
+      const int32_t rows = std::min(h, Layout.screenHeight - y - h);
+      if (side.reflection && rows > 0 && MakeReflection(&warped_, picture, rows))
+        DrawImage(&warped_, &Display, x, y + h, 0, 0, 0, 0, BLEND_TRANSPARENT_ALPHA, 32);
+    } else if (WarpImage(&warped_, &Display, picture, 0, left_inset, moving, right_inset, 0,
+                         box_h - left_inset, moving, box_h - right_inset, album_flow ? kFlipKey : 0,
+                         side.reflection ? 1 : 0, 0)) {
+      const int32_t x = (Layout.screenWidth - box_w) / 2 + (hinge_right ? box_w - moving : 0);
+      DrawImage(&warped_, &Display, x, y, 0, 0, 0, 0, album_flow ? BLEND_TRANSPARENT : SRCCOPY, 32);
+    }
+  }
+  if (background_ == FLIP_ALBUM_FLOW) {
+    DrawAlbumFlowButtons();
+  } else {
+    DrawPlaybackBar(0);
+  }
+  DrawStatusBar();
+}
+
+void FlipScreen(const GfxImage* old_picture, const GfxImage* new_picture, int32_t old_y, int32_t new_y,
+                bool old_reflection, bool new_reflection, int direction, int background) {
+  FrameTimerPause pause;
+  Flip flip(old_picture, new_picture, old_y, new_y, old_reflection, new_reflection, direction, background);
+  const int frames[] = {2, 7, 7, 2};
+  for (int phase = FLIP_SHRINK; phase <= FLIP_GROW; ++phase) {
+    for (int step = 1; step <= frames[phase]; ++step) {
+      const DWORD start = GetTickCount();
+      flip.DrawFrame(phase, step);
+      PresentScreen(&Display);
+      if (phase == FLIP_FOLD || phase == FLIP_UNFOLD) PaceFrame(start, 33);
+    }
+    if (phase == FLIP_FOLD && background == FLIP_NOW_PLAYING) QueueListShown = QueueListShown ? 0 : 1;
   }
 }
 

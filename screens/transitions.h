@@ -27,6 +27,43 @@ void SlideScreen(const GfxImage* first, const GfxImage* second, int direction, i
 // band) from below over the first; direction 2 lowers it from under the status bar.
 void ScrollScreen(const GfxImage* first, const GfxImage* second, int direction);
 
+// The 3-D flip between two pictures smaller than the screen (the Now Playing cover and its queue panel,
+// an album-flow cover and its track list): the old picture shrinks a little (2 frames), folds away
+// toward one side (7 frames), the new one unfolds from the other side (7 frames) and grows to its place
+// (2 frames). Fold and unfold frames are at least 33 ms apart; shrink and grow are not paced. Each
+// picture is centred across the screen at its y, with its mirror below when asked; a picture taller
+// than the screen is cut to its first H + H / 8 rows from the screen's top.
+enum { FLIP_TOWARD_RIGHT = 1, FLIP_TOWARD_LEFT = 2 };
+// Background 0: black with the status and playback bars, and the Now Playing queue flag toggled after
+// the fold; 1: the album flow at rest with its corner buttons, the pictures colour-keyed over it.
+enum { FLIP_NOW_PLAYING = 0, FLIP_ALBUM_FLOW = 1 };
+enum { FLIP_SHRINK = 0, FLIP_FOLD = 1, FLIP_UNFOLD = 2, FLIP_GROW = 3 };
+class Flip {
+ public:
+  Flip(const GfxImage* old_picture, const GfxImage* new_picture, int32_t old_y, int32_t new_y,
+       bool old_reflection, bool new_reflection, int direction, int background);
+  ~Flip();
+  Flip(const Flip&) = delete;
+  Flip& operator=(const Flip&) = delete;
+  // Composes frame `step` (1 ..) of a phase into the back buffer, without presenting it.
+  void DrawFrame(int phase, int step);
+
+ private:
+  struct Side {
+    const GfxImage* picture;
+    GfxImage cut;
+    int32_t y;
+    bool reflection;
+  };
+  void Prepare(Side* side, const GfxImage* picture, int32_t y, bool reflection);
+  Side old_, new_;
+  int direction_, background_;
+  Snapshot backdrop_;
+  GfxImage warped_;
+};
+void FlipScreen(const GfxImage* old_picture, const GfxImage* new_picture, int32_t old_y, int32_t new_y,
+                bool old_reflection, bool new_reflection, int direction, int background);
+
 // From the screen on display to the current view: forward and back with the tab bar fixed (drill-downs,
 // back buttons, the folder chooser), and forward to Now Playing with the tab bar leaving.
 void SlideForward();

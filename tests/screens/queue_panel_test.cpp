@@ -1,6 +1,7 @@
 // The Now Playing queue panel: the current album's rows over the panel picture (reference screenshots
 // at both resolutions), its row presses and a tap that plays a queued song, its scroll range with the
 // spring-back past either end, and the flip between the cover and the queue frame by frame.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -211,6 +212,57 @@ TEST_P(QueuePanelTest, ListFollowsTheFingerAndSpringsBackPastEitherEnd) {
   EXPECT_LT(QueueListScroll.offset, QueueListScroll.minimum_offset);
   for (int i = 0; i < 200 && KineticVelocity != 0; ++i) CoastRingList(&QueueListScroll);
   EXPECT_EQ(QueueListScroll.offset, QueueListScroll.minimum_offset);
+}
+
+TEST_P(QueuePanelTest, CoverFlipsOverToTheQueueAndBack) {
+  LoadRows();
+  std::vector<ScreenFrame> frames;
+  std::vector<DWORD> ticks;
+  struct Record {
+    std::vector<ScreenFrame>* frames;
+    std::vector<DWORD>* ticks;
+  } record{&frames, &ticks};
+  Display.present_context = &record;
+  Display.present_hook = [](void* context, const GfxDisplay* display) {
+    auto* r = static_cast<Record*>(context);
+    r->frames->push_back(CaptureFrame(display));
+    r->ticks->push_back(GetTickCount());
+  };
+  OptionsPanelShown = 1;
+  OptionsPanelAlpha = 30;
+  const int32_t x = Layout.screenWidth - (10 << HiResShift), y = 30 << HiResShift;
+  // The song bar's right button: shrink 2, fold 7, unfold 7, grow 2 frames.
+  PenDown(x, y);
+  EXPECT_EQ(NowPlayingPressed.right, 1);
+  AdvanceManualClock(40);
+  NowPlayingPenUp(x, y);
+  ASSERT_EQ(frames.size(), 18u);
+  EXPECT_EQ(QueueListShown, 1);
+  EXPECT_EQ(OptionsPanelAlpha, 6);  // it fades in again when the cover returns
+  // Fold and unfold frames are at least 33 ms apart; shrink and grow are not paced.
+  for (size_t i = 3; i < 16; ++i) EXPECT_GE(ticks[i] - ticks[i - 1], 33u) << i;
+  EXPECT_EQ(ticks[1], ticks[0]);
+  EXPECT_EQ(ticks[17], ticks[16]);
+  const std::string s = Suffix();
+  EXPECT_TRUE(MatchesScreenshot(frames[0], "screens/flip_to_queue_first" + s));
+  EXPECT_TRUE(MatchesScreenshot(frames[5], "screens/flip_to_queue_fold" + s));
+  EXPECT_TRUE(MatchesScreenshot(frames[12], "screens/flip_to_queue_unfold" + s));
+  EXPECT_TRUE(MatchesScreenshot(frames[17], "screens/flip_to_queue_last" + s));
+  // The last frame shows the queue where the panel stands: the same rows as the panel drawn plainly.
+  DrawNowPlaying(0);
+  DrawStatusBar();
+  const ScreenFrame still = CaptureFrame(&Display);
+  const size_t top_byte = static_cast<size_t>(QueuePanelTop()) * still.width * 3;
+  const size_t bottom_byte = static_cast<size_t>(Place.bottomBarTop) * still.width * 3;
+  EXPECT_TRUE(std::equal(still.rgb.begin() + top_byte, still.rgb.begin() + bottom_byte,
+                         frames[17].rgb.begin() + top_byte));
+  // And back: the queue turns over to the cover.
+  frames.clear();
+  PenDown(x, y);
+  AdvanceManualClock(40);
+  NowPlayingPenUp(x, y);
+  EXPECT_EQ(frames.size(), 18u);
+  EXPECT_EQ(QueueListShown, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothResolutions, QueuePanelTest, ::testing::Values(0, 1));
