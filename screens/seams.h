@@ -7,8 +7,6 @@
 struct GfxImage;
 struct MusicTags;
 
-// Library lists: the album list prepared from the library.
-void PrepareAlbumList();
 // Album flow: the track-list panel picture (its album header in the top rows); null when none.
 const GfxImage* AlbumTrackPanel();
 // Album flow: the pressed track row (the press rectangle of the pen dispatcher); false when none.
@@ -17,9 +15,6 @@ bool PressedTrackRow(RECT* rect);
 int32_t PlayingTrackRow();
 
 class ListView;
-// Library lists: add mode on view 1..3; its Done button.
-void Change2AddPlayList(int view);
-void AddModeDone();
 // Album flow: the info button's flip to the track list and back; taps on a track row.
 void ToggleFlowTrackList();
 void FlowTrackTapped(int32_t x, int32_t y);
@@ -30,7 +25,3 @@ void ShowWaitCursor(bool waiting);
 void PrepareAlbumTrackPanel(int32_t album);
 void SetAlbumTrackListRange(int32_t count);
 
-// Library lists: the pressed On-The-Go row removed (edit mode).
-void DeletePlayList();
-// Library lists: leaving the On-The-Go edit mode.
-void OpenOnTheGo(int32_t count);
