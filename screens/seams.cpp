@@ -13,8 +13,6 @@ int32_t PlayingTrackRow() { return -1; }
 void ToggleFlowTrackList() {}
 // not built yet: plays the tapped track row of the centred album.
 void FlowTrackTapped(int32_t, int32_t) {}
-// not built yet: the wait cursor or the arrow.
-void ShowWaitCursor(bool) {}
 // not built yet: scales "pabg.png" to the album-flow track panel and draws the album's header into it.
 void PrepareAlbumTrackPanel(int32_t) {}
 // not built yet: the album-flow track list's scroll range.

@@ -18,8 +18,6 @@ class ListView;
 // Album flow: the info button's flip to the track list and back; taps on a track row.
 void ToggleFlowTrackList();
 void FlowTrackTapped(int32_t x, int32_t y);
-// The wait cursor while the library is searched (shown) and after (the arrow again).
-void ShowWaitCursor(bool waiting);
 // Album flow: the track panel with the album's header (cover, artist, album name), and the track
 // list's scroll range for the album's songs.
 void PrepareAlbumTrackPanel(int32_t album);
