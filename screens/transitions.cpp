@@ -167,7 +167,7 @@ void Flip::Prepare(Side* side, const GfxImage* picture, int32_t y, bool reflecti
 void Flip::DrawFrame(int phase, int step) {
   const bool leaving = phase == FLIP_SHRINK || phase == FLIP_FOLD;
   const Side& side = leaving ? old_ : new_;
-  DrawImage(&backdrop_.image, &Display, 0, 0, 0, 0, 0, 0, SRCCOPY, 32);
+  DrawScreenImage(&backdrop_.image, &Display, 32);  // the snapshot is in memory order (rotation kept)
   const GfxImage* picture = side.picture;
   if (picture && picture->pixels && picture->width >= 8 && picture->height >= 8) {
     const int32_t w = picture->width, h = picture->height;
