@@ -216,18 +216,9 @@ TEST_P(QueuePanelTest, ListFollowsTheFingerAndSpringsBackPastEitherEnd) {
 
 TEST_P(QueuePanelTest, CoverFlipsOverToTheQueueAndBack) {
   LoadRows();
-  std::vector<ScreenFrame> frames;
-  std::vector<DWORD> ticks;
-  struct Record {
-    std::vector<ScreenFrame>* frames;
-    std::vector<DWORD>* ticks;
-  } record{&frames, &ticks};
-  Display.present_context = &record;
-  Display.present_hook = [](void* context, const GfxDisplay* display) {
-    auto* r = static_cast<Record*>(context);
-    r->frames->push_back(CaptureFrame(display));
-    r->ticks->push_back(GetTickCount());
-  };
+  PresentedFrames presented(&Display);
+  const std::vector<ScreenFrame>& frames = presented.frames;
+  const std::vector<uint32_t>& ticks = presented.ticks;
   OptionsPanelShown = 1;
   OptionsPanelAlpha = 30;
   const int32_t x = Layout.screenWidth - (10 << HiResShift), y = 30 << HiResShift;
@@ -257,7 +248,7 @@ TEST_P(QueuePanelTest, CoverFlipsOverToTheQueueAndBack) {
   EXPECT_TRUE(std::equal(still.rgb.begin() + top_byte, still.rgb.begin() + bottom_byte,
                          frames[17].rgb.begin() + top_byte));
   // And back: the queue turns over to the cover.
-  frames.clear();
+  presented.Clear();
   PenDown(x, y);
   AdvanceManualClock(40);
   NowPlayingPenUp(x, y);

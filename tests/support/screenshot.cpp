@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "gfx/display.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -118,4 +119,23 @@ bool ReadFramePng(const std::string& path, ScreenFrame* frame) {
 ::testing::AssertionResult MatchesScreenshot(const GfxDisplay* display, const std::string& name,
                                              ScreenshotTolerance tolerance) {
   return MatchesScreenshot(CaptureFrame(display), name, tolerance);
+}
+
+PresentedFrames::PresentedFrames(GfxDisplay* display) : display_(display) {
+  display_->present_context = this;
+  display_->present_hook = [](void* context, const GfxDisplay* shown) {
+    auto* self = static_cast<PresentedFrames*>(context);
+    self->frames.push_back(CaptureFrame(shown));
+    self->ticks.push_back(GetTickCount());
+  };
+}
+
+PresentedFrames::~PresentedFrames() {
+  display_->present_hook = nullptr;
+  display_->present_context = nullptr;
+}
+
+void PresentedFrames::Clear() {
+  frames.clear();
+  ticks.clear();
 }

@@ -20,6 +20,21 @@ struct ScreenFrame {
 
 // The display's logical view in 8-bit RGB.
 ScreenFrame CaptureFrame(const GfxDisplay* display);
+
+// Every frame a memory display presents while this object lives, with the tick count of its present.
+class PresentedFrames {
+ public:
+  explicit PresentedFrames(GfxDisplay* display);
+  ~PresentedFrames();
+  PresentedFrames(const PresentedFrames&) = delete;
+  PresentedFrames& operator=(const PresentedFrames&) = delete;
+  void Clear();
+  std::vector<ScreenFrame> frames;
+  std::vector<uint32_t> ticks;
+
+ private:
+  GfxDisplay* display_;
+};
 bool WriteFramePng(const ScreenFrame& frame, const std::string& path);
 bool ReadFramePng(const std::string& path, ScreenFrame* frame);
 
