@@ -12,6 +12,7 @@
 #include "platform/byte_cursor.h"
 #include "platform/files.h"
 #include "platform/wide_string.h"
+#include "screens/album_flow_tracks.h"
 #include "screens/now_playing.h"
 #include "screens/row_ring.h"
 #include "screens/seams.h"

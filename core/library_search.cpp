@@ -12,7 +12,6 @@
 #include "core/player_settings.h"
 #include "core/player_state.h"
 #include "platform/files.h"
-#include "platform/shell_ui.h"
 #include "platform/wide_string.h"
 #include "screens/album_flow.h"
 #include "screens/folder_chooser.h"
@@ -209,8 +208,6 @@ int32_t SearchMusic(const WCHAR* root) {
   SortByFileName(PlayListFileList);
   return total;
 }
-
-void ShowWaitCursor(bool waiting) { SetCursor(LoadCursorW(nullptr, waiting ? IDC_WAIT : IDC_ARROW)); }
 
 void RescanLibrary() {
   ShowWaitCursor(true);

@@ -9,9 +9,9 @@
 #include "core/timer_ids.h"
 #include "platform/window.h"
 #include "screens/album_flow.h"
+#include "screens/album_flow_tracks.h"
 #include "screens/album_flow_view.h"
 #include "screens/kinetic_scroll.h"
-#include "screens/seams.h"
 #include "screens/views.h"
 
 int32_t AlbumFlowCentre = 1;

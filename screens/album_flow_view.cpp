@@ -22,6 +22,7 @@
 #include "screens/cover_threads.h"
 #include "screens/folder_caches.h"
 #include "screens/layout.h"
+#include "screens/row_ring.h"
 #include "screens/seams.h"
 #include "screens/skin.h"
 #include "screens/song_bar.h"
@@ -280,14 +281,27 @@ void DrawAlbumFlowCaption() {
   }
 }
 
+namespace {
+
+// A caption line rendered white in the caption font and centred; an empty text empties it.
+void RenderCaptionLine(GfxImage* line, int32_t* x, const WCHAR* text) {
+  if (!text || !text[0] ||
+      !RenderTextWithFont(line, &Display, SongInfoFont, RGB(255, 255, 255), text, DT_SINGLELINE, 0, 0, 0,
+                          RGB(0, 0, 0), 0, 0))
+    ResetImage(line, 0);
+  *x = (ScreenW() - line->width) >> 1;
+}
+
+}  // namespace
+
+void RenderFlowTitleLine(const WCHAR* title) { RenderCaptionLine(&FlowTitleLine, &FlowTitleLineX, title); }
+
 void RenderAlbumFlowCaption() {
   const AlbumEntry* record = Record(AlbumFlowCentre);
   auto render = [](GfxImage* line, int32_t* x, const std::u16string& text) {
-    if (text.empty() || !RenderTextWithFont(line, &Display, SongInfoFont, RGB(255, 255, 255), text.c_str(),
-                                            DT_SINGLELINE, 0, 0, 0, RGB(0, 0, 0), 0, 0))
-      ResetImage(line, 0);
-    *x = (ScreenW() - line->width) >> 1;
+    RenderCaptionLine(line, x, text.c_str());
   };
+  FlowTitleLineX = (ScreenW() - FlowTitleLine.width) >> 1;  // rendered in the orientation of its song
   if (!record) {
     ResetImage(&FlowAlbumLine, 0);
     ResetImage(&FlowArtistLine, 0);
@@ -303,6 +317,11 @@ void RenderAlbumFlowCaption() {
 }
 
 void RedrawAlbumFlow(float offset) {
+  if (TrackListShown) {
+    DrawAlbumFlow(0);
+    DrawAlbumTrackList();
+    return;
+  }
   DrawAlbumFlow(offset);
   DrawAlbumFlowCaption();
 }

@@ -40,7 +40,11 @@ void AnimateAlbumMove(bool next, int continuing);
 // The settle of a centred cover left in a side shape: motion state 1 a left-side shape, 2 a right-side
 // one; it ends facing.
 void SettleCentreCover(BYTE motion_state);
-// Renders the centred album's album and artist lines (the folder key while it is not loaded).
+// Renders the centred album's album and artist lines (the folder key while it is not loaded) and
+// centres the title line.
 void RenderAlbumFlowCaption();
+// The playing song's title line (white, the caption font, centred); an empty title clears it. Now
+// Playing renders it whenever the song's title changes.
+void RenderFlowTitleLine(const WCHAR* title);
 // The centred cover's box on screen: (x, y) to (W - x, H); false when there is no centred cover.
 bool CentreCoverBox(RECT* box);

@@ -46,6 +46,34 @@ void KineticStepFolders(int32_t delta) { KineticStep(&FolderListScroll, delta); 
 void KineticStepQueue(int32_t delta) { KineticStep(&QueueListScroll, delta); }
 void KineticStepTracks(int32_t delta) { KineticStep(&TrackListScroll, delta); }
 
+void GatherKineticSample(int32_t dy, int32_t dt) {
+  if ((KineticVelocity > 0 && dy < 0) || (KineticVelocity < 0 && dy > 0)) {
+    KineticVelocity = dy;
+    KineticSampleTime = dt;
+  } else {
+    KineticVelocity += dy;
+    KineticSampleTime += dt;
+  }
+}
+
+void ReleaseRingList(KineticListState* list, bool at_rest) {
+  if (list->offset > 0) {
+    KineticVelocity = list->offset;
+    KineticSampleTime = 1;
+    list->overscrolled = 1;
+  } else if (list->offset < list->minimum_offset) {
+    KineticVelocity = list->offset - list->minimum_offset;
+    KineticSampleTime = 1;
+    list->overscrolled = 1;
+  } else {
+    list->overscrolled = 0;
+    if (at_rest) {
+      KineticVelocity = 0;
+      KineticSampleTime = 0;
+    }
+  }
+}
+
 void CoastRingList(KineticListState* list) {
   if (PenIsDown || KineticVelocity == 0 || KineticSampleTime == 0) return;
   const int32_t step = static_cast<int32_t>(KineticVelocity * 160 / KineticSampleTime);

@@ -36,6 +36,13 @@ void KineticStepFolders(int32_t delta);
 void KineticStepQueue(int32_t delta);
 void KineticStepTracks(int32_t delta);
 
+// One pen movement of a ring-list drag added to the shared velocity: dy pixels (positive when the pen
+// moves up) in dt ms; a movement against the gathered direction starts the velocity again.
+void GatherKineticSample(int32_t dy, int32_t dt);
+// The release of a ring-list drag: past an end the list springs back (velocity := the distance past the
+// end over a sample time of 1); else a release at rest stops it from coasting.
+void ReleaseRingList(KineticListState* list, bool at_rest);
+
 // One frame of coasting of a ring list (the frame timer's step): the list scrolls by shared velocity x
 // 160 / shared sample time, then the velocity shrinks to 0.9 of itself; a step of 0 ends the glide.
 void CoastRingList(KineticListState* list);

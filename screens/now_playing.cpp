@@ -27,6 +27,7 @@
 #include "platform/wide_string.h"
 #include "screens/album_flow.h"
 #include "screens/album_flow_rotation.h"
+#include "screens/album_flow_view.h"
 #include "screens/folder_caches.h"
 #include "screens/header_bar.h"
 #include "screens/kinetic_scroll.h"
@@ -146,18 +147,21 @@ int GetMInfo(const WCHAR* path, MusicTags* tags) {
 void ShowSongTexts(const MusicTags* tags) {
   if (!tags) {
     for (GfxImage& line : NowPlayingLineImages) ResetImage(&line, 0);
+    RenderFlowTitleLine(nullptr);
     return;
   }
   RenderLine(&NowPlayingLineImages[LINE_ALBUM], SongInfoFont, kGrey, tags->album);
   RenderLine(&NowPlayingLineImages[LINE_ARTIST], SongInfoFont, kGrey, tags->artist);
   RenderLine(&NowPlayingLineImages[LINE_TITLE], TitleFont, kWhite, tags->title);
   StringCchCopyW(CurrentTitle, PLAYER_PATH_CHARS, tags->title);
+  RenderFlowTitleLine(tags->title);
 }
 
 void ShowControlTitles(const WCHAR* title, const WCHAR* album, const WCHAR* artist) {
   if (title && title[0]) {
     RenderLine(&NowPlayingLineImages[LINE_TITLE], TitleFont, kWhite, title);
     StringCchCopyW(CurrentTitle, PLAYER_PATH_CHARS, title);
+    RenderFlowTitleLine(title);
   }
   if (album && album[0]) RenderLine(&NowPlayingLineImages[LINE_ALBUM], SongInfoFont, kGrey, album);
   if (artist && artist[0]) RenderLine(&NowPlayingLineImages[LINE_ARTIST], SongInfoFont, kGrey, artist);

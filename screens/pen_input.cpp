@@ -21,6 +21,7 @@
 #include "screens/about_view.h"
 #include "screens/album_flow_motion.h"
 #include "screens/album_flow_rotation.h"
+#include "screens/album_flow_tracks.h"
 #include "screens/button_menu.h"
 #include "screens/folder_chooser.h"
 #include "screens/header_bar.h"
@@ -192,35 +193,9 @@ void NowPlayingPenDown(int32_t x, int32_t y) {
 // The queue list under a moving pen: the shared velocity gathers the moves (restarting when the
 // direction turns), the list follows the finger, and a press that leaves the tap radius is no row press.
 void QueuePenMove(int32_t x, int32_t y, int32_t dy, int32_t dt) {
-  if ((KineticVelocity > 0 && dy < 0) || (KineticVelocity < 0 && dy > 0)) {
-    KineticVelocity = dy;
-    KineticSampleTime = dt;
-  } else {
-    KineticVelocity += dy;
-    KineticSampleTime += dt;
-  }
+  GatherKineticSample(dy, dt);
   KineticStepQueue(dy);
   if (!IsNearPenDown(x, y, 10)) NowPlayingPressed.queue_row = 0;
-}
-
-// The queue list's release: pulled past either end it springs back (the velocity is the distance to
-// that end, over one millisecond); released at rest it stops.
-void QueuePenUp(bool at_rest) {
-  KineticListState& list = QueueListScroll;
-  if (list.overscrolled) {
-    if (list.offset > 0) {
-      KineticVelocity = list.offset;
-      KineticSampleTime = 1;
-    } else if (list.offset < list.minimum_offset) {
-      KineticVelocity = list.offset - list.minimum_offset;
-      KineticSampleTime = 1;
-    } else {
-      list.overscrolled = 0;
-    }
-  } else if (at_rest) {
-    KineticVelocity = 0;
-    KineticSampleTime = 0;
-  }
 }
 
 void AlbumFlowPenDown(int32_t x, int32_t y) {
@@ -239,7 +214,14 @@ void AlbumFlowPenDown(int32_t x, int32_t y) {
   PenDownY = y;
   PenDownTick = GetTickCount();
   if (TrackListShown) {
-    FlowTrackRowPressed = 1;
+    // The finger holds the track list; a press on a row in the panel marks that row.
+    KineticVelocity = 0;
+    KineticSampleTime = 0;
+    const int32_t row = TrackRowAt(x, y);
+    if (row >= 0) {
+      FlowTrackRowPressed = 1;
+      TrackPressRect = TrackRowRect(row);
+    }
     return;
   }
   StopAlbumFlowMotion();  // a moving flow settles under the finger
@@ -257,11 +239,8 @@ void SongTap(ListView* list, BYTE queue_whole_library) {
       WCHAR name[PLAYER_PATH_CHARS];
       GetFileName(key, name, PLAYER_PATH_CHARS);
       OnTheGoList.AddItem(key, name);
-    } else {
-      return;
+      list->MarkPressed();
     }
-    list->MarkPressed();
-    SaveOnTheGoList();
     return;
   }
   if (list->ResolveShuffle(key, PLAYER_PATH_CHARS) == 1) {
@@ -306,7 +285,6 @@ void ListPenUp(int32_t x, int32_t y) {
     list->left_button_pressed = list->right_button_pressed = 0;
   } else if (on_the_go && drag_from >= 0 && tap != 1) {
     SyncOnTheGo2PlayList(drag_from);
-    SaveOnTheGoList();
   } else if (tap == 1 && list && list->pressed_index >= 0 && !MenuState) {
     if (view == VIEW_SONGS) {
       if (DebugOn) Log(u"Released ML %d %s", list->pressed_index, text);
@@ -469,8 +447,14 @@ void PenMove(int32_t x, int32_t y) {
                              Place.seekBarX + SeekBarOn.width - SeekKnobPicture.width / 2);
     else if (QueueListShown && PenIsDown)
       QueuePenMove(x, y, dy, dt);
-  } else if (view == VIEW_ALBUM_FLOW && PenIsDown && !TrackListShown) {
-    AlbumFlowOffset += static_cast<float>(x - LastMoveX);
+  } else if (view == VIEW_ALBUM_FLOW && PenIsDown) {
+    if (TrackListShown) {
+      if (FlowTrackRowPressed && !IsNearPenDown(x, y, 5)) FlowTrackRowPressed = 0;  // a drag, no tap
+      GatherKineticSample(dy, dt);
+      KineticStepTracks(dy);
+    } else {
+      AlbumFlowOffset += static_cast<float>(x - LastMoveX);
+    }
   }
   LastMoveX = x;
   LastMoveY = y;
@@ -483,7 +467,7 @@ void PenUp(int32_t x, int32_t y) {
   if (IsListView(view) && !MenuState) {
     ListPenUp(x, y);
   } else if (view == VIEW_NOW_PLAYING) {
-    if (QueueListShown) QueuePenUp(NoFling(150));
+    if (QueueListShown) ReleaseRingList(&QueueListScroll, NoFling(150));
     const bool stepped = (NowPlayingPressed.next || NowPlayingPressed.previous) && SeekStepCount > 0;
     if (!NowPlayingBackPenUp(x, y) && !stepped) NowPlayingPenUp(x, y);
     if (NowPlayingPressed.next || NowPlayingPressed.previous) {
@@ -493,6 +477,7 @@ void PenUp(int32_t x, int32_t y) {
     ClearNowPlayingPresses();
     PenIsDown = 0;
   } else if (view == VIEW_ALBUM_FLOW) {
+    if (TrackListShown && PenIsDown) ReleaseRingList(&TrackListScroll, NoFling(150));
     AlbumFlowPenUp(x, y);
     FlowPlayPressed = FlowInfoPressed = FlowTrackRowPressed = 0;
     PenIsDown = 0;
@@ -581,7 +566,7 @@ void ListScreensPenUp(int32_t x, int32_t y) {
   }
   if (button == 2) {
     if (OTGstate == 1) {
-      RefreshAfterOnTheGoEdit();
+      AddModeDone();
     } else {
       if (view == VIEW_FOLDER_CHOOSER) LoadCurrentFolder(0);
       PlayerState.PreviousView = view == VIEW_FOLDER_CHOOSER ? static_cast<BYTE>(VIEW_SONGS) : view;
@@ -786,11 +771,7 @@ void ListRowTapped(ListView* list, const WCHAR* text) {
         SlideForward();
       } else if (ArtistsSubState == 1) {
         if (OTGstate == 1 && list->IsAddAllSongsPressed()) {
-          // Every song of the artist, in album order.
-          ShowArtistSongs(TappedArtist);
           AddListToOnTheGo(AlbumSongsList);
-          list->MarkPressed();
-          SaveOnTheGoList();
           return;
         }
         const int shuffle = list->ResolveShuffle(key, PLAYER_PATH_CHARS);
@@ -803,13 +784,10 @@ void ListRowTapped(ListView* list, const WCHAR* text) {
           if (AlbumSongsList.GetRandomKey(song, PLAYER_PATH_CHARS)) SetPlayMusic(song);
           return;
         }
-        if (list->IsAllSongsPressed()) {
+        if (list->IsAllSongsPressed())
           ShowArtistSongs(TappedArtist);
-        } else if (has_key) {
-          WCHAR caption[PLAYER_PATH_CHARS];
-          AlbumCaptionOf(key, text, caption, PLAYER_PATH_CHARS);
-          ShowAlbumSongs(key, caption);
-        }
+        else if (has_key)
+          ShowAlbumSongs(key, text);
         ArtistsSubState = 2;
         SlideForward();
       }
@@ -826,11 +804,7 @@ void ListRowTapped(ListView* list, const WCHAR* text) {
         return;
       }
       if (!has_key) return;
-      {
-        WCHAR caption[PLAYER_PATH_CHARS];
-        AlbumCaptionOf(key, text, caption, PLAYER_PATH_CHARS);
-        ShowAlbumSongs(key, caption);
-      }
+      ShowAlbumSongs(key, text);
       AlbumsSubState = 2;
       SlideForward();
       return;

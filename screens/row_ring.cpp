@@ -14,6 +14,7 @@
 #include "gfx/primitives.h"
 #include "gfx/text.h"
 #include "platform/wide_string.h"
+#include "screens/album_flow_tracks.h"
 #include "screens/header_bar.h"
 #include "screens/kinetic_scroll.h"
 #include "screens/layout.h"

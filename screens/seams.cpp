@@ -3,17 +3,15 @@
 
 #include "musicinfo/music_tags.h"
 
-// not built yet: "pabg.png" scaled, with the album header drawn into its top rows.
-const GfxImage* AlbumTrackPanel() { return nullptr; }
-// not built yet: the track row press rectangle kept by the pen dispatcher.
-bool PressedTrackRow(RECT*) { return false; }
-// not built yet: the playing position in the centred album's block.
-int32_t PlayingTrackRow() { return -1; }
-// not built yet: flips the centred cover to its track list and back.
-void ToggleFlowTrackList() {}
-// not built yet: plays the tapped track row of the centred album.
-void FlowTrackTapped(int32_t, int32_t) {}
-// not built yet: scales "pabg.png" to the album-flow track panel and draws the album's header into it.
-void PrepareAlbumTrackPanel(int32_t) {}
-// not built yet: the album-flow track list's scroll range.
-void SetAlbumTrackListRange(int32_t) {}
+// not built yet: prepares the album list.
+void PrepareAlbumList() {}
+// not built yet: enters the On-The-Go add mode on the view with a vertical scroll.
+void Change2AddPlayList(int) {}
+// not built yet: leaves add mode and shows the On-The-Go list.
+void AddModeDone() {}
+// not built yet: the wait cursor or the arrow.
+void ShowWaitCursor(bool) {}
+// not built yet: removes the pressed On-The-Go row.
+void DeletePlayList() {}
+// not built yet: leaves edit mode (the list rebuilt, or back to the playlist files when empty).
+void OpenOnTheGo(int32_t) {}

@@ -7,19 +7,17 @@
 struct GfxImage;
 struct MusicTags;
 
-// Album flow: the track-list panel picture (its album header in the top rows); null when none.
-const GfxImage* AlbumTrackPanel();
-// Album flow: the pressed track row (the press rectangle of the pen dispatcher); false when none.
-bool PressedTrackRow(RECT* rect);
-// Album flow: the playing song's row in the centred album's track list, -1 when it is not playing.
-int32_t PlayingTrackRow();
+// Library lists: the album list prepared from the library.
+void PrepareAlbumList();
 
 class ListView;
-// Album flow: the info button's flip to the track list and back; taps on a track row.
-void ToggleFlowTrackList();
-void FlowTrackTapped(int32_t x, int32_t y);
-// Album flow: the track panel with the album's header (cover, artist, album name), and the track
-// list's scroll range for the album's songs.
-void PrepareAlbumTrackPanel(int32_t album);
-void SetAlbumTrackListRange(int32_t count);
+// Library lists: add mode on view 1..3; its Done button.
+void Change2AddPlayList(int view);
+void AddModeDone();
+// The wait cursor while the library is searched (shown) and after (the arrow again).
+void ShowWaitCursor(bool waiting);
 
+// Library lists: the pressed On-The-Go row removed (edit mode).
+void DeletePlayList();
+// Library lists: leaving the On-The-Go edit mode.
+void OpenOnTheGo(int32_t count);

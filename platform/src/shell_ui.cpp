@@ -3,8 +3,6 @@
 
 #include <atomic>
 
-#include "screen_internal.h"
-
 namespace {
 
 std::atomic<uintptr_t> current_cursor{0};
@@ -17,9 +15,5 @@ HCURSOR LoadCursorW(HINSTANCE, const WCHAR* name) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-  const auto before = reinterpret_cast<HCURSOR>(current_cursor.exchange(reinterpret_cast<uintptr_t>(cursor)));
-  if (before != cursor) screen::PanelChanged();
-  return before;
+  return reinterpret_cast<HCURSOR>(current_cursor.exchange(reinterpret_cast<uintptr_t>(cursor)));
 }
-
-HCURSOR GetCursor() { return reinterpret_cast<HCURSOR>(current_cursor.load()); }

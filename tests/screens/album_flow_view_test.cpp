@@ -73,6 +73,7 @@ class AlbumFlowViewTest : public ViewsTest, public ::testing::WithParamInterface
     AlbumTableBuilt = 1;
   }
   void TearDown() override {
+    TrackListShown = 0;  // a tap on the centred cover opens its track list
     AlbumTable.clear();
     AlbumTableBuilt = 0;
     AlbumCount = 0;
