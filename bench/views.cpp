@@ -1,8 +1,8 @@
 // Whole views composed and presented by the frame tick on the device's 480 x 800 RGB565 screen
 // (headless panel, raw frame buffer) with the generated skin: the Songs list with status bar, header,
 // tab bar and credit line; Now Playing with the cover, the song bar, the playback bar and the options
-// panel; the about page. Each against a plain copy of a finished frame into the back buffer and the
-// same present. Ratios read ours / peer.
+// panel; the about page; frames of the flip from the cover to the queue panel. Each against a plain copy of a
+// finished frame into the back buffer and the same present. Ratios read ours / peer.
 #include "screens/views.h"
 
 #include <benchmark/benchmark.h>
@@ -29,11 +29,13 @@
 #include "screens/language.h"
 #include "screens/layout.h"
 #include "screens/library_lists.h"
+#include "screens/now_playing.h"
 #include "screens/skin.h"
 #include "screens/song_bar.h"
 #include "screens/status_bar.h"
 #include "screens/tab_bar.h"
 #include "screens/tab_buttons.h"
+#include "screens/transitions.h"
 
 namespace {
 
@@ -161,12 +163,51 @@ void Peer(benchmark::State& state, BYTE view) {
   }
 }
 
+// A frame of the flip from the cover to the queue panel, in the given phase and step.
+void FlipFrame(benchmark::State& state, int phase, int step, bool peer) {
+  if (!Ready()) {
+    state.SkipWithError("the panel or the skin does not open");
+    return;
+  }
+  Show(VIEW_NOW_PLAYING);
+  const int32_t top = QueuePanelTop();
+  GfxImage panel;
+  InitImage(&panel);
+  ScalePanelPicture(&panel, QueuePanelWidth(), kHeight - top);
+  int32_t cover_y = 0;
+  const GfxImage* cover = ShownCover(&cover_y);
+  {
+    Flip flip(cover, &panel, cover_y, top, true, false, FLIP_TOWARD_RIGHT, FLIP_NOW_PLAYING);
+    BeginDraw(&Display);
+    flip.DrawFrame(phase, step);
+    EndDraw(&Display);
+    std::vector<uint16_t> frame(Display.back_buffer, Display.back_buffer + Display.pixel_count);
+    for (auto _ : state) {
+      BeginDraw(&Display);
+      if (peer)
+        std::memcpy(Display.back_buffer, frame.data(), frame.size() * 2);
+      else
+        flip.DrawFrame(phase, step);
+      EndDraw(&Display);
+      PresentScreen(&Display);
+      benchmark::ClobberMemory();
+    }
+  }
+  DestroyImage(&panel);
+}
+
 void BM_SongsList(benchmark::State& s) { Ours(s, VIEW_SONGS); }
 void BM_SongsListCopy(benchmark::State& s) { Peer(s, VIEW_SONGS); }
 void BM_NowPlayingOptions(benchmark::State& s) { Ours(s, VIEW_NOW_PLAYING); }
 void BM_NowPlayingOptionsCopy(benchmark::State& s) { Peer(s, VIEW_NOW_PLAYING); }
 void BM_About(benchmark::State& s) { Ours(s, VIEW_ABOUT); }
 void BM_AboutCopy(benchmark::State& s) { Peer(s, VIEW_ABOUT); }
+void BM_FlipShrink(benchmark::State& s) { FlipFrame(s, FLIP_SHRINK, 1, false); }
+void BM_FlipShrinkCopy(benchmark::State& s) { FlipFrame(s, FLIP_SHRINK, 1, true); }
+void BM_FlipFold(benchmark::State& s) { FlipFrame(s, FLIP_FOLD, 4, false); }
+void BM_FlipFoldCopy(benchmark::State& s) { FlipFrame(s, FLIP_FOLD, 4, true); }
+void BM_FlipUnfold(benchmark::State& s) { FlipFrame(s, FLIP_UNFOLD, 6, false); }
+void BM_FlipUnfoldCopy(benchmark::State& s) { FlipFrame(s, FLIP_UNFOLD, 6, true); }
 
 }  // namespace
 
@@ -176,6 +217,12 @@ BENCHMARK(BM_NowPlayingOptions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NowPlayingOptionsCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_About)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AboutCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlipShrink)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlipShrinkCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlipFold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlipFoldCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlipUnfold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlipUnfoldCopy)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -191,7 +238,10 @@ int main(int argc, char** argv) {
     const char* peer;
   } rows[] = {{"Songs list with its bars", "BM_SongsList", "BM_SongsListCopy"},
               {"Now Playing, cover and options panel", "BM_NowPlayingOptions", "BM_NowPlayingOptionsCopy"},
-              {"about page", "BM_About", "BM_AboutCopy"}};
+              {"about page", "BM_About", "BM_AboutCopy"},
+              {"flip to the queue: shrink frame", "BM_FlipShrink", "BM_FlipShrinkCopy"},
+              {"flip to the queue: fold frame", "BM_FlipFold", "BM_FlipFoldCopy"},
+              {"flip to the queue: unfold frame", "BM_FlipUnfold", "BM_FlipUnfoldCopy"}};
   for (const auto& r : rows)
     if (t.count(r.ours) && t.count(r.peer))
       std::printf("%-36s %10.1f %10.1f %8.2f\n", r.label, t[r.ours], t[r.peer], t[r.ours] / t[r.peer]);
