@@ -51,7 +51,11 @@ HeaderBar::HeaderBar()
       marquee_speed(0.4f),
       last_tick(0),
       slide_left(0),
-      slide_right(0) {
+      slide_right(0),
+      changed_since_drawn(0),
+      left_before(nullptr),
+      right_before(nullptr),
+      drawn_serial(0) {
   for (GfxImage* image : {&background_, &caption, &left_copy, &right_copy, &caption_strip}) InitImage(image);
 }
 
@@ -81,7 +85,21 @@ void HeaderBar::SetBottomEdge(const GfxImage* background, const GfxImage* edge) 
   ScaleImage(&background_, display, background, 1, height + bottom_edge->height, 0, 0);
 }
 
+void HeaderBar::KeepDrawnState() {
+  if (changed_since_drawn) return;
+  BeginTransition(0, 0);
+  left_before = has_left ? left : nullptr;
+  right_before = has_right ? right : nullptr;
+  changed_since_drawn = 1;
+}
+
+void HeaderBar::PrepareSlide() {
+  SetTransitionFlags(left_before != (has_left ? left : nullptr),
+                     right_before != (has_right ? right : nullptr));
+}
+
 void HeaderBar::SetButtons(const GfxImage* left_picture, const GfxImage* right_picture) {
+  KeepDrawnState();
   left = left_picture;
   right = right_picture;
   has_left = left != nullptr;
@@ -104,6 +122,7 @@ void HeaderBar::SetButtons(const GfxImage* left_picture, const GfxImage* right_p
 
 int32_t HeaderBar::SetCaption(const WCHAR* text, int32_t font_height, int32_t weight, COLORREF colour,
                               COLORREF background) {
+  KeepDrawnState();
   if (!RenderText(&caption, display, font_height, weight, colour, text, DT_SINGLELINE, 0, 0, 0, background, 0,
                   0))
     ResetImage(&caption, 0);
@@ -181,7 +200,13 @@ void HeaderBar::DrawEdge(BYTE alpha) {
     DrawImage(bottom_edge, display, x, y + height - inset, 0, 0, 0, 0, BLEND_TRANSPARENT, alpha);
 }
 
+namespace {
+uint32_t HeaderDrawCount = 0;
+}  // namespace
+
 void HeaderBar::Draw() {
+  changed_since_drawn = 0;
+  drawn_serial = ++HeaderDrawCount;
   DrawBackground();
   DrawCaption(0, 32);
   if (has_left) {
@@ -318,6 +343,10 @@ void RestartHeaderAnimations() {
     header->marquee_start_tick = now;
     header->last_tick = now;
   }
+}
+
+HeaderBar* LastDrawnHeader() {
+  return FolderHeader.drawn_serial > MainHeader.drawn_serial ? &FolderHeader : &MainHeader;
 }
 
 void DrawFolderHeader() { FolderHeader.Draw(); }

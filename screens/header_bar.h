@@ -40,6 +40,12 @@ class HeaderBar {
   int PenUp(int32_t x, int32_t y);
   int32_t GetHeight() const { return background_.height; }
 
+  // The first change of buttons or caption after a drawn frame keeps that frame's caption and buttons
+  // (BeginTransition), so that a slide that follows the change can move the old ones out.
+  // changed_since_drawn tells whether that happened since the last Draw.
+  void KeepDrawnState();
+  // Before a slide frame sequence: the buttons that changed since the kept state take part in it.
+  void PrepareSlide();
   void BeginTransition(BYTE slide_left, BYTE slide_right);
   void SetTransitionFlags(BYTE slide_left, BYTE slide_right);
   void FreeTransition();
@@ -81,6 +87,10 @@ class HeaderBar {
   float marquee_speed;
   DWORD last_tick;
   BYTE slide_left, slide_right;
+  BYTE changed_since_drawn;
+  const GfxImage* left_before;
+  const GfxImage* right_before;
+  uint32_t drawn_serial;  // which header was drawn last (larger is later)
 
  private:
   void DrawButtonGlow(BYTE pressed, const GfxImage* button, int32_t bx, int32_t by);
@@ -90,6 +100,9 @@ class HeaderBar {
 // The header bar of the library lists and the one of the folder chooser.
 extern HeaderBar MainHeader;
 extern HeaderBar FolderHeader;
+
+// Of the two bars, the one drawn last (the one on the screen on display).
+HeaderBar* LastDrawnHeader();
 
 // The folder chooser's header bar drawn over the folder list, and its height.
 void DrawFolderHeader();

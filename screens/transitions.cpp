@@ -8,6 +8,7 @@
 #include "core/player_state.h"
 #include "core/timer_ids.h"
 #include "gfx/blit.h"
+#include "gfx/brush.h"
 #include "gfx/display.h"
 #include "gfx/picture.h"
 #include "gfx/primitives.h"
@@ -18,6 +19,7 @@
 #include "screens/folder_chooser.h"
 #include "screens/header_bar.h"
 #include "screens/kinetic_scroll.h"
+#include "screens/layout.h"
 #include "screens/now_playing.h"
 #include "screens/seams.h"
 #include "screens/song_bar.h"
@@ -53,16 +55,80 @@ void ComposeView() {
     RedrawView();
 }
 
-// A slide between the screen on display (the back buffer's last frame) and the current view.
-void SlideToCurrentView(int direction, int follower) {
+// The header of the view on screen; none in Now Playing, the album flow and the about page.
+HeaderBar* ViewHeader() {
+  const BYTE view = PlayerState.CurrentView;
+  if (view == VIEW_FOLDER_CHOOSER) return &FolderHeader;
+  return view <= VIEW_ALBUMS ? &MainHeader : nullptr;
+}
+
+// A slide between the screen on display (the back buffer's last frame) and the current view. The
+// headers stay in place while their captions and buttons slide: the one header of both screens from
+// its kept state to its new one, or the old screen's header out while the new screen's comes in; with
+// the song bar, the list header leaves while the song lines come in, or the other way round.
+void SlideToCurrentView(int direction, int follower, int song_bar) {
+  HeaderBar* shown = LastDrawnHeader();
+  const bool changed = shown->changed_since_drawn != 0;
   Snapshot old_screen, new_screen;
   TakeSnapshot(&old_screen);
   ComposeView();
   TakeSnapshot(&new_screen);
+  HeaderBar* entering = ViewHeader();
+  HeaderBar *a = nullptr, *b = nullptr;
+  if (song_bar) {
+    a = direction == SLIDE_FORWARD ? shown : entering;
+  } else if (entering && entering != shown) {
+    a = entering;
+    b = shown;
+  } else if (entering && changed) {
+    a = entering;
+    a->PrepareSlide();
+  }
   if (direction == SLIDE_FORWARD)
-    SlideScreen(&old_screen.image, &new_screen.image, direction, follower);
+    SlideScreen(&old_screen.image, &new_screen.image, direction, follower, song_bar, a, b);
   else
-    SlideScreen(&new_screen.image, &old_screen.image, direction, follower);
+    SlideScreen(&new_screen.image, &old_screen.image, direction, follower, song_bar, a, b);
+  for (HeaderBar* header : {a, b})
+    if (header) header->FreeTransition();
+}
+
+// The header part of slide step 1..8 (see SlideToCurrentView), drawn over the moving screens.
+void DrawSlideHeaders(int step, bool forward, int song_bar, HeaderBar* a, HeaderBar* b) {
+  const int32_t b_sign = forward ? -1 : 1;
+  if (song_bar) {
+    const BYTE s = HiResShift;
+    const int32_t W = Layout.screenWidth, shift = 4 * (W / 32);
+    const BYTE alpha = PlaybackBarAlpha;
+    if (forward) {
+      // The song bar's band covers the leaving list's header; its caption and buttons move out.
+      const int32_t band = std::max(Place.songBarHeight, a ? a->GetHeight() : 0);
+      GfxBrush black;
+      InitBrush(&black);
+      black.kind = GFX_BRUSH;
+      SetBrushColor(&black, 0);
+      GfxBrush* old = SelectBrush(&Display, &black);
+      FillRectangle(&Display, 0, 16 << s, W, (16 << s) + band, 32);
+      SelectBrush(&Display, old);
+      DrawImageColumn(&SongBarBackground, &Display, 0, 16 << s, 0, W, 0, BLEND_ALPHA,
+                      std::min<BYTE>(alpha, 20));
+      if (a) a->DrawSlideOut(step, b_sign);
+      DrawSongInfoLines((8 - step) * shift, alpha);
+      DrawSongBarButtons(0, static_cast<BYTE>(4 * step));
+    } else {
+      if (a) {
+        a->DrawBackground();
+        a->DrawSlideIn(step, b_sign);
+      }
+      DrawSongInfoLines(step * shift, alpha);
+      DrawSongBarButtons(0, static_cast<BYTE>(4 * (8 - step)));
+    }
+  } else if (a && b) {
+    b->DrawBackground();
+    a->DrawSlideIn(step, b_sign);
+    b->DrawSlideOut(step, b_sign);
+  } else if (a) {
+    a->DrawSlideFrame(step, b_sign);
+  }
 }
 
 }  // namespace
@@ -86,7 +152,8 @@ int32_t SlideFrameX(int step, int direction, int32_t image_width, bool entering)
   return centred + moved;
 }
 
-void SlideScreen(const GfxImage* first, const GfxImage* second, int direction, int follower) {
+void SlideScreen(const GfxImage* first, const GfxImage* second, int direction, int follower, int song_bar,
+                 HeaderBar* header_a, HeaderBar* header_b) {
   FrameTimerPause pause;
   const bool forward = direction == SLIDE_FORWARD;
   const GfxImage* entering = forward ? second : first;
@@ -99,6 +166,7 @@ void SlideScreen(const GfxImage* first, const GfxImage* second, int direction, i
     if (in_x != (Layout.screenWidth - entering->width) / 2 || step < 8)
       DrawImage(leaving, &Display, out_x, 0, 0, 0, 0, 0, SRCCOPY, 32);
     DrawImage(entering, &Display, in_x, 0, 0, 0, 0, 0, SRCCOPY, 32);
+    DrawSlideHeaders(step, forward, song_bar, header_a, header_b);
     const int32_t first_x = forward ? out_x : in_x, second_x = forward ? in_x : out_x;
     DrawBars(follower == 1 ? first_x : follower == 2 ? second_x : 0);
     PresentScreen(&Display);
@@ -231,20 +299,22 @@ void FlipScreen(const GfxImage* old_picture, const GfxImage* new_picture, int32_
   }
 }
 
-void SlideForward() { SlideToCurrentView(SLIDE_FORWARD, 0); }
-void SlideBack() { SlideToCurrentView(SLIDE_BACK, 0); }
-void SlideForwardWithSongBar() { SlideToCurrentView(SLIDE_FORWARD, 1); }
+void SlideForward() { SlideToCurrentView(SLIDE_FORWARD, 0, 0); }
+void SlideBack() { SlideToCurrentView(SLIDE_BACK, 0, 0); }
+void SlideForwardWithSongBar() { SlideToCurrentView(SLIDE_FORWARD, 1, 1); }
 
 void PM2Back() {
   if (DebugOn) Log(u"PM2Back %d", static_cast<int>(PlayerState.CurrentView));
   if (PlayerState.CurrentView != VIEW_NOW_PLAYING) return;
+  // The leaving screen without its credit line, which stays in place over the slide.
+  DrawNowPlaying(0);
   PlayerState.CurrentView = PlayerState.PreviousView;
   QueueListScroll = {};
   FolderListScroll = {};
   if (PlayerState.CurrentView == VIEW_FOLDER_CHOOSER) PlayerState.CurrentView = VIEW_SONGS;
   PlayerState.TabBarShown = 1;
   UpdateHeaderButtons();
-  SlideToCurrentView(SLIDE_BACK, 2);
+  SlideToCurrentView(SLIDE_BACK, 1, 1);  // the tab bar comes in with the list
 }
 
 void ScheduleExit() {

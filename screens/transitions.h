@@ -5,6 +5,8 @@
 
 #include "gfx/image.h"
 
+class HeaderBar;
+
 // A snapshot of the back buffer, freed with the object.
 struct Snapshot {
   Snapshot();
@@ -21,8 +23,14 @@ enum { SLIDE_FORWARD = 1, SLIDE_BACK = 2 };
 int32_t SlideFrameX(int step, int direction, int32_t image_width, bool entering);
 // Forward: the second image comes in from the right while the first leaves to the left; back: the
 // first comes in from the left while the second leaves to the right. At least 50 ms per step. The tab
-// bar stays (follower 0) or moves with the first (1) or the second (2) image.
-void SlideScreen(const GfxImage* first, const GfxImage* second, int direction, int follower);
+// bar stays (follower 0) or moves with the first (1) or the second (2) image. With song_bar, forward:
+// the song bar's band covers the top, header A's caption and buttons slide out and the Now Playing song
+// lines slide in from the right while its buttons fade in; back: header A is drawn and its caption and
+// buttons slide in while the song lines slide out and the buttons fade. Without it, header A (when
+// given) slides from its kept caption and buttons to its new ones, or with header B as well, B's slide
+// out while A's slide in.
+void SlideScreen(const GfxImage* first, const GfxImage* second, int direction, int follower, int song_bar = 0,
+                 HeaderBar* header_a = nullptr, HeaderBar* header_b = nullptr);
 // Four steps of H / 4, at least 66 ms each: direction 1 raises the second image (without its status-bar
 // band) from below over the first; direction 2 lowers it from under the status bar.
 void ScrollScreen(const GfxImage* first, const GfxImage* second, int direction);
