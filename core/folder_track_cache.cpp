@@ -15,7 +15,6 @@
 #include "screens/album_flow_tracks.h"
 #include "screens/now_playing.h"
 #include "screens/row_ring.h"
-#include "screens/seams.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "core/player_settings.h"
 #include "core/player_state.h"
 #include "platform/files.h"
+#include "platform/shell_ui.h"
 #include "platform/wide_string.h"
 #include "screens/album_flow.h"
 #include "screens/folder_chooser.h"
@@ -19,7 +20,6 @@
 #include "screens/now_playing.h"
 #include "screens/pen_input.h"
 #include "screens/row_ring.h"
-#include "screens/seams.h"
 
 namespace {
 
@@ -208,6 +208,8 @@ int32_t SearchMusic(const WCHAR* root) {
   SortByFileName(PlayListFileList);
   return total;
 }
+
+void ShowWaitCursor(bool waiting) { SetCursor(LoadCursorW(nullptr, waiting ? IDC_WAIT : IDC_ARROW)); }
 
 void RescanLibrary() {
   ShowWaitCursor(true);

@@ -44,6 +44,8 @@ int32_t FindFolderMusicInto(const WCHAR* folder, StringList& list);
 // Empties LibrarySongList and searches LibraryRoot again (the wait cursor shown meanwhile); the ring
 // lists' scroll offsets go back to 0.
 void RescanLibrary();
+// The wait cursor while the library is searched (shown) and after (the arrow again).
+void ShowWaitCursor(bool waiting);
 
 // True when the folder has a sub-folder that is not hidden ("\windows", in any case, counts as having
 // one without looking). The device root is listed with "<path>*".

@@ -28,7 +28,6 @@
 #include "screens/language.h"
 #include "screens/layout.h"
 #include "screens/library_lists.h"
-#include "screens/seams.h"
 #include "screens/skin.h"
 #include "screens/views.h"
 

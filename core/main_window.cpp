@@ -25,7 +25,6 @@
 #include "screens/cover_threads.h"
 #include "screens/header_bar.h"
 #include "screens/pen_input.h"
-#include "screens/seams.h"
 #include "screens/views.h"
 
 BYTE KeyPassThrough = 0;

@@ -53,9 +53,11 @@ void RefreshAfterOnTheGoEdit() {
   ResetListScreensAfterEdit();
   OTGstate = 0;
   PlayerState.CurrentView = VIEW_PLAYLISTS;
+  InitializeOnTheGo();
   PlaylistsSubState = OnTheGoList.GetItemCount() > 0 ? 3 : 0;
   UpdateHeaderButtons();
   ShowPlaylistsAfterEdit();
   if (IsPlayingOnTheGo && OnTheGoList.GetItemCount() > QueueCount)
     ExtendOnTheGoQueue(ListViewKeys(OnTheGoList));
+  SaveOnTheGoList();
 }

@@ -25,6 +25,7 @@ void SyncOnTheGo2PlayList(int32_t row);
 // When the list holds more songs than a playing On-The-Go queue: the new ones are appended to it.
 void ExtendOnTheGoQueue(const StringList& songs);
 
-// When the adding or editing mode ends: the list screens back on the Playlists view, and a playing
-// On-The-Go queue extended by the new songs.
+// When the adding or editing mode ends (add mode's Done): the list screens back on the Playlists view
+// (the On-The-Go list when it holds songs), a playing On-The-Go queue extended by the new songs, and
+// "tarvo.m3u" written.
 void RefreshAfterOnTheGoEdit();

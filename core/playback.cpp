@@ -26,7 +26,6 @@
 #include "platform/wide_string.h"
 #include "platform/window.h"
 #include "screens/now_playing.h"
-#include "screens/seams.h"
 #include "screens/layout.h"
 #include "screens/views.h"
 

@@ -20,7 +20,6 @@
 #include "platform/window.h"
 #include "screens/album_flow_view.h"
 #include "screens/now_playing.h"
-#include "screens/seams.h"
 #include "screens/song_bar.h"
 #include "screens/views.h"
 

@@ -29,7 +29,6 @@
 #include "screens/cover_threads.h"
 #include "screens/library_lists.h"
 #include "screens/now_playing.h"
-#include "screens/seams.h"
 
 void (*ShutdownStepObserver)(const char* step) = nullptr;
 

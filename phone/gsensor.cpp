@@ -18,7 +18,6 @@
 #include "platform/sync.h"
 #include "platform/window.h"
 #include "screens/album_flow_rotation.h"
-#include "screens/seams.h"
 
 HANDLE ShakeStartEvent = nullptr;
 HANDLE ShakeQuitEvent = nullptr;

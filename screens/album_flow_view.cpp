@@ -23,7 +23,6 @@
 #include "screens/folder_caches.h"
 #include "screens/layout.h"
 #include "screens/row_ring.h"
-#include "screens/seams.h"
 #include "screens/skin.h"
 #include "screens/song_bar.h"
 #include "screens/status_bar.h"

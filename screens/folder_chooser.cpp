@@ -18,16 +18,11 @@
 #include "screens/library_lists.h"
 #include "screens/now_playing.h"
 #include "screens/row_ring.h"
-#include "screens/seams.h"
 #include "screens/skin.h"
 #include "screens/status_bar.h"
 #include "screens/tab_bar.h"
 #include "screens/transitions.h"
 
-namespace {
-
-// The hint under a header: the text in white Tahoma 12 << s (weight 300), centred and wrapped in the
-// screen's width and 24 << s.
 void SetHeaderHint(HeaderBar* header, const WCHAR* text) {
   const int32_t s = HiResShift;
   if (!text || !RenderText(&HeaderHintImage, &Display, 12 << s, 300, RGB(255, 255, 255), text,
@@ -35,8 +30,6 @@ void SetHeaderHint(HeaderBar* header, const WCHAR* text) {
     ResetImage(&HeaderHintImage, 0);
   header->SetBottomEdge(&TopBarPicture, &HeaderHintImage);
 }
-
-}  // namespace
 
 void OpenFolderChooser() {
   PlayerState.CurrentView = VIEW_FOLDER_CHOOSER;

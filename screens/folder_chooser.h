@@ -4,6 +4,8 @@
 
 #include "platform/types.h"
 
+class HeaderBar;
+
 // Opens the chooser at the saved browse path (More menu, Set Library; playback already stopped).
 void OpenFolderChooser();
 // The chooser header after each folder-list load: Up unless at the device root, Now Playing when a song
@@ -15,3 +17,6 @@ void UpdateFolderHeader(const WCHAR* caption);
 void SetLibraryFolder();
 // The chooser's frame: white background, folder rows, header, status bar, tab bar and credit line.
 void RedrawFoldersScreen();
+// The hint under a header (the folder chooser's, and add mode's): the text in white Tahoma 12 << s
+// (weight 300), centred and wrapped in the screen's width and 24 << s, hung below the header's bar.
+void SetHeaderHint(HeaderBar* header, const WCHAR* text);

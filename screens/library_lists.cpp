@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/library_search.h"
 #include "core/path_helpers.h"
+#include "core/play_order.h"
 #include "core/play_queue.h"
 #include "core/player_state.h"
 #include "core/playlist_files.h"
@@ -17,11 +18,15 @@
 #include "platform/gdi.h"
 #include "platform/wide_string.h"
 #include "screens/album_flow.h"
+#include "screens/folder_caches.h"
+#include "screens/folder_chooser.h"
+#include "screens/header_bar.h"
 #include "screens/language.h"
 #include "screens/layout.h"
 #include "screens/now_playing.h"
-#include "screens/seams.h"
 #include "screens/skin.h"
+#include "screens/transitions.h"
+#include "screens/views.h"
 
 void LoadOnTheGoList() {
   WCHAR path[PLAYER_PATH_CHARS];
@@ -34,13 +39,6 @@ void LoadOnTheGoList() {
 }
 
 void SaveOnTheGoList() { SaveM3uPlayList(ListViewKeys(OnTheGoList)); }
-
-// not built yet: rebuilds the Playlists list's On-The-Go row and the On-The-Go list.
-void PrepareOnTheGoScreen() {}
-// not built yet: snapshot, list tops, modes and head rows, InitializeOnTheGo.
-void ResetListScreensAfterEdit() {}
-// not built yet: the On-The-Go row, drawing of the Playlists view and the scroll to it.
-void ShowPlaylistsAfterEdit() {}
 
 namespace {
 
@@ -80,15 +78,18 @@ const ListLook kAlbumLook{46, 0, true, true, true, true, false, true};
 const ListLook kAlbumSongsLook{30, 6, true, false, true, false, true, false};
 const ListLook kOnTheGoLook{30, 0, false, true, true, false, true, false};
 
+// The y of a list's first row: below the header and the hint hanging under it (none outside add mode
+// and the folder chooser).
+int32_t ListTop() { return HeaderHintImage.height + (38 << HiResShift) + (16 << HiResShift); }
+
 // The set-up every list builder shares, then the list's own look.
 void SetUpList(ListView* list, const ListLook& look) {
   MakeFonts();
   const int32_t s = HiResShift, u = 1 << s, w = Layout.screenWidth;
   const uint16_t blue = MakeColor(&Display, 82, 112, 246);
   const uint16_t selection = list == &OnTheGoList && OTGstate ? MakeColor(&Display, 248, 8, 8) : blue;
-  list->SetGeometry(&Display, 16 << s, w, look.row << s, look.margins << s, look.margins << s,
-                    HeaderHintImage.height + (38 << s) + (16 << s), MakeColor(&Display, 200, 200, 200),
-                    selection);
+  list->SetGeometry(&Display, 16 << s, w, look.row << s, look.margins << s, look.margins << s, ListTop(),
+                    MakeColor(&Display, 200, 200, 200), selection);
   HFONT first = look.bold_first ? BoldFont : RegularFont;
   HFONT second = list == &OnTheGoList ? BoldFont : RegularFont;
   list->SetFonts(look.bold_first ? 16 << s : 14 << s,
@@ -100,7 +101,8 @@ void SetUpList(ListView* list, const ListLook& look) {
     list->SetRowPictures(&AddMarkPicture, &DeletePicture, &MoveGripPicture);
   else
     list->SetRowPictures(nullptr, nullptr, nullptr);
-  list->SetEndPicture(look.arrow ? &RowArrowPicture : nullptr);
+  // Only a list with the arrow has an end picture; the others show the add mark there in add mode.
+  if (look.arrow) list->SetEndPicture(&RowArrowPicture);
   list->SetCurrentMarker(look.marker ? &PlayingMarkerPicture : nullptr);
   if (look.thumbnails)
     list->SetThumbnails(MediaInfo, PlayerState.FastAlbumPic, AlbumFlowPicturePath, (46 << s) - u,
@@ -361,4 +363,164 @@ void OnTheGoMenuCommand(int item) {
 void RefreshLibraryFromMenu() {
   MenuState = 0;
   ClearCaches();
+}
+
+void PrepareAlbumList() { InitializeAlbumList(); }
+
+void AlbumCaptionOf(const WCHAR* folder, const WCHAR* row_text, WCHAR* caption, size_t capacity) {
+  WCHAR album[TAG_TEXT_CHARS + 1] = {};
+  const WCHAR* name = folder && ReadFolderTagCache(folder, album) && album[0] ? album : row_text;
+  StringCchCopyW(caption, capacity, name ? name : u"");
+}
+
+void PrepareOnTheGoScreen() {
+  InitializePlaylistList();
+  PlaylistsList.AddOnTheGoRow(s_OnTheGo, OnTheGoList.GetItemCount() > 0 ? 2 : 1);
+  InitializeOnTheGo();
+  UpdateHeaderButtons();
+}
+
+namespace {
+
+// The screen on display before an edit ended, scrolled away by ShowPlaylistsAfterEdit.
+Snapshot EditStartScreen;
+
+// From the old screen to the current view, composed now: forward raises the new screen from below,
+// back lowers the old one away.
+void ScrollFrom(const GfxImage* old_screen, int direction) {
+  RedrawView();
+  Snapshot new_screen;
+  TakeSnapshot(&new_screen);
+  if (direction == 1)
+    ScrollScreen(old_screen, &new_screen.image, 1);
+  else
+    ScrollScreen(&new_screen.image, old_screen, 2);
+}
+
+// The Playlists list's On-The-Go row in the style of the On-The-Go list (1 empty, 2 with songs); the list
+// is built when it is empty, so the playlist files are never shown without their rows.
+void RestyleOnTheGoRow() {
+  if (PlaylistsList.GetCount() == 0) {
+    InitializePlaylistList();
+    return;
+  }
+  PlaylistsList.AddOnTheGoRow(s_OnTheGo, OnTheGoList.GetItemCount() > 0 ? 2 : 1);
+  PlaylistsList.Rebuild(0);
+}
+
+}  // namespace
+
+void Change2AddPlayList(int view) {
+  if (view < VIEW_SONGS || view > VIEW_ALBUMS || AddMarkPicture.width <= 0) return;
+  if (DebugOn) Log(u"Change2AddPlayList %d", view);
+  Snapshot old_screen;
+  TakeSnapshot(&old_screen);
+  SetHeaderHint(&MainHeader, s_PlayListHints);
+  PlaylistsSubState = ArtistsSubState = AlbumsSubState = 0;
+  OTGstate = 1;
+  const int32_t top = ListTop();
+  for (ListView* list : {&PlaylistsList, &SongsList, &AlbumsList}) {
+    if (list->GetCount() == 0) continue;
+    list->SetTop(top);
+    list->offset = 0;
+    list->RemoveHeadRows();
+    list->SetMode(LIST_MODE_ADD);
+    if (list == &SongsList && list->has_add_all_row) list->AddAddAllSongsRow(s_AddAllSongs);
+    list->Rebuild(list == &AlbumsList ? 1 : 0);
+  }
+  if (ArtistsList.GetCount() > 0) {
+    ArtistsList.SetTop(top);
+    ArtistsList.offset = 0;
+    ArtistsList.SetMode(LIST_MODE_ADD);
+  } else if (view == VIEW_ARTISTS) {
+    InitializeArtistList();
+  }
+  if (AlbumsList.GetCount() == 0 && view == VIEW_ALBUMS) InitializeAlbumList();
+  PlayerState.CurrentView = static_cast<BYTE>(view);
+  UpdateHeaderButtons();
+  ScrollFrom(&old_screen.image, 1);
+}
+
+void ResetListScreensAfterEdit() {
+  TakeSnapshot(&EditStartScreen);
+  ResetImage(&HeaderHintImage, 0);
+  MainHeader.SetBottomEdge(&TopBarPicture, &HeaderHintImage);
+  const int32_t top = ListTop();
+  for (ListView* list : {&PlaylistsList, &SongsList, &ArtistsList, &AlbumsList}) {
+    if (list->GetCount() == 0) continue;
+    list->SetTop(top);
+    list->offset = 0;
+    list->SetMode(LIST_MODE_NORMAL);
+    if (list == &ArtistsList) continue;
+    // The rows of add mode go, the rows of the normal mode come back.
+    list->RemoveHeadRows();
+    list->RestoreSpecialRows();
+    list->Rebuild(list == &AlbumsList ? 1 : 0);
+  }
+}
+
+void ShowPlaylistsAfterEdit() {
+  RestyleOnTheGoRow();
+  ScrollFrom(&EditStartScreen.image, 2);
+  ResetImage(&EditStartScreen.image, 0);
+}
+
+void DeletePlayList() {
+  ListView& list = OnTheGoList;
+  const int32_t deleted = list.PressedItemIndex();
+  if (deleted < 0 || OTGstate != 2) return;  // the button row, or nothing pressed
+  const int32_t offset = list.offset;
+  if (!list.RemovePressed()) return;
+  InitializeOnTheGo();
+  list.offset = std::max(offset, list.minimum_offset);
+  list.ScrollBy(0);
+  list.ResetPress();
+  if (IsPlayingOnTheGo) {
+    const int32_t count = list.GetItemCount();
+    if (DebugOn) Log(u"DeletePlayList N=%d D=%d", static_cast<int>(count), static_cast<int>(deleted));
+    if (count == 0) {
+      FullStop();
+    } else {
+      // The queue held the list in its order, so the playing song's index is its row.
+      bool rebuilt = false;
+      if (deleted == CurrentIndex) {
+        if (ShuffleMode) {
+          QueueFromListView(list);
+          ResetPlayIdentity();
+          LoadNorRMusic();
+          rebuilt = true;
+        } else if (RepeatMode == 3) {
+          FullStop();
+        } else {
+          LoadNorRMusic();
+        }
+      }
+      if (!rebuilt) {
+        const int32_t playing = CurrentIndex;
+        QueueFromListView(list);
+        CurrentIndex = playing > deleted && playing > 0 ? playing - 1 : playing;
+      }
+      // Deleting the last row leaves no entry at the old index: the last song becomes current.
+      CurrentIndex = std::clamp(CurrentIndex, 0, QueueCount - 1);
+    }
+    UpdateTrackCounter();
+  }
+  SaveOnTheGoList();
+}
+
+void OpenOnTheGo(int32_t count) {
+  OTGstate = 0;
+  if (count > 0) {
+    InitializeOnTheGo();
+    UpdateHeaderButtons();
+  } else {
+    Snapshot old_screen;
+    TakeSnapshot(&old_screen);
+    PlayerState.CurrentView = VIEW_PLAYLISTS;
+    PlaylistsSubState = 0;
+    RestyleOnTheGoRow();
+    UpdateHeaderButtons();
+    ScrollFrom(&old_screen.image, 2);
+  }
+  SaveOnTheGoList();
 }

@@ -43,10 +43,26 @@ void InitializeOnTheGo();
 void OnTheGoMenuCommand(int item);
 // Refresh Library from the More menu: the folder caches deleted and the library searched again.
 void RefreshLibraryFromMenu();
+// The album list prepared at start from the library (InitializeAlbumList; empty until the album records
+// exist).
+void PrepareAlbumList();
+// The caption of an album's songs: the album name from the folder's tag cache, else the row's text.
+void AlbumCaptionOf(const WCHAR* folder, const WCHAR* row_text, WCHAR* caption, size_t capacity);
 // Prepares the Playlists screen on the On-The-Go list (its row and list rebuilt).
 void PrepareOnTheGoScreen();
-// When an On-The-Go edit ends: snapshot of the screen, the list views back at the list area's top in
-// normal mode with their head rows, and the On-The-Go list view rebuilt.
+// The On-The-Go add mode on view 1..3 (only with the skin's add mark): the hint under the header, every
+// built list in add mode below it without its head rows (Songs with its Add All Songs row), the view
+// scrolled in from below. Songs tapped there go to the On-The-Go list.
+void Change2AddPlayList(int view);
+// Edit mode: the pressed On-The-Go row removed, the list rebuilt at its scroll position; while the list
+// plays, the queue follows it (an emptied list stops, the playing row's removal moves on to the next song
+// by the modes). "tarvo.m3u" is written.
+void DeletePlayList();
+// Leaving edit mode (the button row's Done): the list rebuilt in place, or, when it is empty, the
+// playlist files scrolled in. "tarvo.m3u" is written.
+void OpenOnTheGo(int32_t count);
+// When an On-The-Go edit ends: snapshot of the screen, the hint removed, the built list views back at the
+// list area's top in normal mode with their head rows.
 void ResetListScreensAfterEdit();
 // Then: the Playlists list's On-The-Go row (state 1 empty, 2 with songs), the list of the playlists
 // sub-state and the header drawn, and a scroll from the snapshot to it.

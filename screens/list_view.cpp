@@ -186,7 +186,12 @@ void ListView::AddAllSongsRow(const WCHAR* text) {
 }
 
 void ListView::AddOnTheGoRow(const WCHAR* text, BYTE state) {
-  const bool had_row = on_the_go_row != 0;
+  // The row present among the head rows (the flag outlives a Clear, which must not keep a rebuilt list
+  // from getting its row again).
+  bool had_row = false;
+  int32_t heads = 0;
+  for (auto item = items.begin(); item != items.end() && heads < 4 && !had_row; ++item, ++heads)
+    had_row = item->key == KEY_ON_THE_GO;
   head_row_text = text ? text : u"";
   on_the_go_row = state;
   if (!had_row && mode == LIST_MODE_NORMAL) PushHead(items, KEY_ON_THE_GO, head_row_text);
@@ -199,7 +204,7 @@ void ListView::AddAddAllSongsRow(const WCHAR* text) {
 }
 
 void ListView::RestoreSpecialRows() {
-  if (has_add_all_row && !items.empty()) items.pop_front();
+  if (has_add_all_row && !items.empty() && items.front().key == KEY_ADD_ALL_SONGS) items.pop_front();
   if (on_the_go_row) PushHead(items, KEY_ON_THE_GO, head_row_text);
   if (shuffle_kind != SHUFFLE_NONE)
     PushHead(items, shuffle_kind == SHUFFLE_SONGS ? KEY_SSHUFFLE : KEY_ASHUFFLE, head_row_text);

@@ -36,7 +36,6 @@
 #include "screens/library_lists.h"
 #include "screens/pen_input.h"
 #include "screens/row_ring.h"
-#include "screens/seams.h"
 #include "screens/skin.h"
 #include "screens/song_bar.h"
 #include "screens/status_bar.h"

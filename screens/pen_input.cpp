@@ -30,7 +30,6 @@
 #include "screens/library_lists.h"
 #include "screens/now_playing.h"
 #include "screens/row_ring.h"
-#include "screens/seams.h"
 #include "screens/skin.h"
 #include "screens/song_bar.h"
 #include "screens/tab_buttons.h"
@@ -239,8 +238,11 @@ void SongTap(ListView* list, BYTE queue_whole_library) {
       WCHAR name[PLAYER_PATH_CHARS];
       GetFileName(key, name, PLAYER_PATH_CHARS);
       OnTheGoList.AddItem(key, name);
-      list->MarkPressed();
+    } else {
+      return;
     }
+    list->MarkPressed();
+    SaveOnTheGoList();
     return;
   }
   if (list->ResolveShuffle(key, PLAYER_PATH_CHARS) == 1) {
@@ -285,6 +287,7 @@ void ListPenUp(int32_t x, int32_t y) {
     list->left_button_pressed = list->right_button_pressed = 0;
   } else if (on_the_go && drag_from >= 0 && tap != 1) {
     SyncOnTheGo2PlayList(drag_from);
+    SaveOnTheGoList();
   } else if (tap == 1 && list && list->pressed_index >= 0 && !MenuState) {
     if (view == VIEW_SONGS) {
       if (DebugOn) Log(u"Released ML %d %s", list->pressed_index, text);
@@ -566,7 +569,7 @@ void ListScreensPenUp(int32_t x, int32_t y) {
   }
   if (button == 2) {
     if (OTGstate == 1) {
-      AddModeDone();
+      RefreshAfterOnTheGoEdit();
     } else {
       if (view == VIEW_FOLDER_CHOOSER) LoadCurrentFolder(0);
       PlayerState.PreviousView = view == VIEW_FOLDER_CHOOSER ? static_cast<BYTE>(VIEW_SONGS) : view;
@@ -771,7 +774,11 @@ void ListRowTapped(ListView* list, const WCHAR* text) {
         SlideForward();
       } else if (ArtistsSubState == 1) {
         if (OTGstate == 1 && list->IsAddAllSongsPressed()) {
+          // Every song of the artist, in album order.
+          ShowArtistSongs(TappedArtist);
           AddListToOnTheGo(AlbumSongsList);
+          list->MarkPressed();
+          SaveOnTheGoList();
           return;
         }
         const int shuffle = list->ResolveShuffle(key, PLAYER_PATH_CHARS);
@@ -784,10 +791,13 @@ void ListRowTapped(ListView* list, const WCHAR* text) {
           if (AlbumSongsList.GetRandomKey(song, PLAYER_PATH_CHARS)) SetPlayMusic(song);
           return;
         }
-        if (list->IsAllSongsPressed())
+        if (list->IsAllSongsPressed()) {
           ShowArtistSongs(TappedArtist);
-        else if (has_key)
-          ShowAlbumSongs(key, text);
+        } else if (has_key) {
+          WCHAR caption[PLAYER_PATH_CHARS];
+          AlbumCaptionOf(key, text, caption, PLAYER_PATH_CHARS);
+          ShowAlbumSongs(key, caption);
+        }
         ArtistsSubState = 2;
         SlideForward();
       }
@@ -804,7 +814,11 @@ void ListRowTapped(ListView* list, const WCHAR* text) {
         return;
       }
       if (!has_key) return;
-      ShowAlbumSongs(key, text);
+      {
+        WCHAR caption[PLAYER_PATH_CHARS];
+        AlbumCaptionOf(key, text, caption, PLAYER_PATH_CHARS);
+        ShowAlbumSongs(key, caption);
+      }
       AlbumsSubState = 2;
       SlideForward();
       return;

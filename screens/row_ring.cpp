@@ -18,7 +18,6 @@
 #include "screens/header_bar.h"
 #include "screens/kinetic_scroll.h"
 #include "screens/layout.h"
-#include "screens/seams.h"
 #include "screens/skin.h"
 
 int32_t FolderBounceMargin = 0;

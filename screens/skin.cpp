@@ -19,7 +19,6 @@
 #include "platform/wide_string.h"
 #include "screens/header_bar.h"
 #include "screens/layout.h"
-#include "screens/seams.h"
 
 int32_t RepeatFrameWidth = 0, RepeatButtonX = 0, ShuffleFrameWidth = 0, DataFrameWidth = 0;
 int32_t SongBarButtonX = 0, SongBarButtonWidth = 0;

@@ -21,7 +21,6 @@
 #include "screens/kinetic_scroll.h"
 #include "screens/layout.h"
 #include "screens/now_playing.h"
-#include "screens/seams.h"
 #include "screens/song_bar.h"
 #include "screens/status_bar.h"
 #include "screens/tab_bar.h"

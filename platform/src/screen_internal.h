@@ -21,7 +21,8 @@ bool& SurfaceLostLocked();
 // pixels a row): the system turns it onto the panel. Called with the GDI lock held.
 void SurfaceChanged(const uint8_t* pixels, int width, int height);
 
-// Tells the front end that the panel changed (a present, an unlock, a GDI drawing).
+// Tells the front end that the panel changed (a present, an unlock, a GDI drawing) or that the
+// program set another cursor.
 void PanelChanged();
 
 // Address of the pixel the user sees at (x, y), on a panel of the given geometry and orientation.

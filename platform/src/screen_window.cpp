@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/shell_ui.h"
 #include "screen_internal.h"
 #include "window_internal.h"
 
@@ -26,6 +27,7 @@ std::atomic<bool> has_window{false};
 std::atomic<bool> stopping{false};
 std::atomic<uint32_t> change_event{0};
 std::thread* front_end = nullptr;  // never destroyed; joined when the process exits
+std::atomic<HCURSOR> window_cursor{nullptr};
 
 bool Headless() {
   const char* h = std::getenv("TARVO_HEADLESS");
@@ -88,7 +90,19 @@ struct Window {
   int width = 0, height = 0, zoom = 1;
   std::vector<uint16_t> view;
   bool pen = false;
+  SDL_Cursor* arrow = nullptr;
+  SDL_Cursor* wait = nullptr;
 };
+
+// The program's cursor over the window: the wait cursor while the program has set it, else the arrow.
+void ApplyCursor(Window& w) {
+  const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+  const HCURSOR wanted = GetCursor() == wait ? wait : LoadCursorW(nullptr, IDC_ARROW);
+  if (wanted == window_cursor) return;
+  SDL_Cursor* shown = wanted == wait ? w.wait : w.arrow;
+  if (shown) SDL_SetCursor(shown);
+  window_cursor = wanted;
+}
 
 void Show(Window& w) {
   const DeviceScreenSettings s = ReadScreenSettings();
@@ -186,6 +200,8 @@ void Run() {
   Window w;
   if (!OpenWindow(&w)) return;
   change_event = SDL_RegisterEvents(1);
+  w.arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  w.wait = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
   has_window = true;
   while (!stopping) {
     SDL_Event e;
@@ -195,9 +211,15 @@ void Run() {
       Handle(w, e);
       while (SDL_PollEvent(&e)) Handle(w, e);
     }
-    if (!stopping) Show(w);
+    if (!stopping) {
+      ApplyCursor(w);
+      Show(w);
+    }
   }
   has_window = false;
+  window_cursor = nullptr;
+  if (w.arrow) SDL_FreeCursor(w.arrow);
+  if (w.wait) SDL_FreeCursor(w.wait);
   SDL_DestroyWindow(w.window);
   SDL_Quit();
 }
@@ -233,3 +255,4 @@ void PanelChanged() {
 }  // namespace screen
 
 bool ScreenHasWindow() { return has_window; }
+HCURSOR ScreenWindowCursor() { return window_cursor; }

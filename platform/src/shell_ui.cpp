@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "screen_internal.h"
+
 namespace {
 
 std::atomic<uintptr_t> current_cursor{0};
@@ -15,5 +17,9 @@ HCURSOR LoadCursorW(HINSTANCE, const WCHAR* name) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-  return reinterpret_cast<HCURSOR>(current_cursor.exchange(reinterpret_cast<uintptr_t>(cursor)));
+  const auto before = reinterpret_cast<HCURSOR>(current_cursor.exchange(reinterpret_cast<uintptr_t>(cursor)));
+  if (before != cursor) screen::PanelChanged();
+  return before;
 }
+
+HCURSOR GetCursor() { return reinterpret_cast<HCURSOR>(current_cursor.load()); }

@@ -9,6 +9,7 @@
 #include "core/path_helpers.h"
 #include "core/player_state.h"
 #include "platform/files.h"
+#include "platform/shell_ui.h"
 #include "platform/wide_string.h"
 #include "support/device_fixture.h"
 
@@ -110,9 +111,12 @@ TEST_F(LibrarySearchTest, FolderMusicJoinsTheFolderAsGiven) {
 TEST_F(LibrarySearchTest, RescanReplacesTheLibrary) {
   StringCchCopyW(LibraryRoot, PLAYER_PATH_CHARS, Lib(u"\\Rock").c_str());
   LibrarySongList = {u"old"};
+  ShowWaitCursor(true);
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
   RescanLibrary();
   EXPECT_EQ(LibrarySongList, (StringList{Lib(u"\\Rock\\x.mp3"), Lib(u"\\Rock\\Sub\\y.m4a")}));
   EXPECT_EQ(LibrarySongCount, 2);
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));  // the arrow again after the search
 }
 
 TEST_F(LibrarySearchTest, FolderChooserRows) {
@@ -157,6 +161,6 @@ TEST_F(LibrarySearchTest, AFolderNamedAsASongCountsAsOneAndIsSearchedToo) {
   EXPECT_EQ(Texts(DisplayList), (std::vector<std::u16string>{top, top + u"\\b.mp3"}));
   // The folder's name makes it a song of its parent, as the listing is classified by names alone.
   EXPECT_EQ(LibrarySongList, (StringList{top + u"\\a.mp3", top + u"\\b.mp3", top + u"\\b.mp3\\c.mp3"}));
-  EXPECT_EQ(PlayListFileList,
-            (StringList{DevicePath(device.scratch() + "/music/Playlists/fav.pls"), top + u"\\b.mp3\\list.m3u"}));
+  EXPECT_EQ(PlayListFileList, (StringList{DevicePath(device.scratch() + "/music/Playlists/fav.pls"),
+                                          top + u"\\b.mp3\\list.m3u"}));
 }

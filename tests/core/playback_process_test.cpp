@@ -7,6 +7,7 @@
 #include <set>
 
 #include "playback_process_fixture.h"
+#include "support/virtual_display.h"
 
 namespace {
 
@@ -85,6 +86,46 @@ TEST_F(PlaybackProcessTest, TheSongsListAtStartPlaysATappedSong) {
   ASSERT_EQ(0, RunDevice({"pen", "up", "100", "200"}));
   WaitForPlay("01 wave.wav", 0, 0);
   EXPECT_EQ(0, Close(pid));
+}
+
+// The player in a real window under a virtual X server, with the log on: a song plays, its end starts
+// the next, and WM_CLOSE from another program ends the run with the shutdown's log lines.
+TEST_F(PlaybackProcessTest, InARealWindowASongPlaysItsEndStartsTheNextAndCloseEndsTheRun) {
+  VirtualDisplay server;
+  std::string why;
+  if (!server.Start(&why)) GTEST_SKIP() << why;
+  MakeLibrary({{"01 wave.wav", "wav"}, {"02 mpeg.mp3", "mp3"}, {"03 aac.m4a", "m4a"}}, 1);
+  FirstRun();
+  setenv("DISPLAY", server.name().c_str(), 1);
+  setenv("TARVO_HEADLESS", "0", 1);
+  pid_t pid = Start({}, device.scratch() + "/stderr.txt");
+  ASSERT_NE(nullptr, WaitForPlayerWindow());
+  if (!FindOnPath("xwininfo").empty()) {  // the window on the X display, named after the program
+    EXPECT_TRUE(WaitUntil([&] { return server.WindowTree().find("\"tarvo\"") != std::string::npos; }))
+        << server.WindowTree();
+  }
+
+  Post("WM_COMMAND", "302");  // the second song, loaded paused
+  size_t at = WaitForPlay("02 mpeg.mp3", 0, 1);
+  Post("WM_COMMAND", "101");  // played
+  at = WaitForLog(u"WM_COMMAND 3", at);
+  at = WaitForPlay("03 aac.m4a", at, 0);  // its end starts the next
+
+  Post("WM_CLOSE");
+  const int code = WaitExit(pid, kWaitMs);
+  if (code == -1000) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  EXPECT_EQ(0, code);
+  const std::u16string log = ReadLog();
+  size_t from = at;
+  for (int i = 1; i <= 10; ++i) {
+    const std::u16string line = u"\tClosing " + Utf8ToWide(std::to_string(i)) + u"\r\n";
+    from = log.find(line, from);
+    ASSERT_NE(std::u16string::npos, from) << i << "\n" << WideToUtf8(log);
+  }
+  EXPECT_EQ(u"\tquit\r\n", log.substr(log.size() - 7));
 }
 
 struct EndCase {

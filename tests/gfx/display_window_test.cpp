@@ -1,10 +1,8 @@
 // A program in a real window under a virtual X server: its screenshot through tarvo-device, and a pen
 // drag injected with tarvo-device arriving as the pen messages in order. Skipped where Xvfb is not
 // installed or does not start.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,20 +16,11 @@
 #include <vector>
 
 #include "support/device_fixture.h"
+#include "support/virtual_display.h"
 
 extern char** environ;
 
 namespace {
-
-std::string FindOnPath(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path ? path : "/usr/bin");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    std::string candidate = folder + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
 
 pid_t Spawn(const std::string& program, std::vector<std::string> args,
             const std::vector<std::string>& extra_env, posix_spawn_file_actions_t* actions = nullptr) {
@@ -69,41 +58,13 @@ int WaitExit(pid_t pid, int timeout_ms) {
 
 class DisplayWindow : public DeviceTest {
  protected:
-  pid_t xvfb = -1;
+  VirtualDisplay server;
   std::string display;
 
   void SetUp() override {
-    const std::string server = FindOnPath("Xvfb");
-    if (server.empty()) GTEST_SKIP() << "Xvfb is not installed";
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    // The server picks a free display number and writes it to the pipe.
-    xvfb = Spawn(server,
-                 {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x1024x24", "-nolisten", "tcp"},
-                 {}, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string number;
-    pollfd p = {fds[0], POLLIN, 0};
-    while (xvfb > 0 && poll(&p, 1, 20000) == 1) {
-      char c;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) GTEST_SKIP() << "Xvfb did not start";
-    display = ":" + number;
-  }
-
-  void TearDown() override {
-    if (xvfb > 0) {
-      kill(xvfb, SIGTERM);
-      waitpid(xvfb, nullptr, 0);
-    }
+    std::string why;
+    if (!server.Start(&why)) GTEST_SKIP() << why;
+    display = server.name();
   }
 
   std::vector<std::string> Env() const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "platform/shell_ui.h"
 #include "platform/window.h"
 #include "support/device_fixture.h"
 #include "support/message_pump.h"
@@ -143,6 +144,25 @@ TEST_F(ScreenWindow, RTurnsThePhoneFocusActivatesAndClosingCloses) {
   Push(e);
   ASSERT_TRUE(SeeAtLeast(1));
   EXPECT_EQ(seen[0].message, static_cast<UINT>(WM_CLOSE));
+}
+
+TEST_F(ScreenWindow, TheWindowShowsTheProgramsWaitCursorThenTheArrow) {
+  const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT), arrow = LoadCursorW(nullptr, IDC_ARROW);
+  // Waits until the front end's thread shows `cursor`.
+  const auto shows = [](HCURSOR cursor) {
+    for (int i = 0; i < 2000 && ScreenWindowCursor() != cursor; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return ScreenWindowCursor() == cursor;
+  };
+  SetCursor(wait);
+  EXPECT_TRUE(shows(wait));
+  SetCursor(arrow);
+  EXPECT_TRUE(shows(arrow));
+  SetCursor(nullptr);  // no cursor of the program's: the arrow
+  SetCursor(wait);
+  EXPECT_TRUE(shows(wait));
+  SetCursor(nullptr);
+  EXPECT_TRUE(shows(arrow));
 }
 
 }  // namespace

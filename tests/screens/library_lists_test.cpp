@@ -178,10 +178,13 @@ TEST_P(LibraryListsTest, PlaylistsCountTheOnTheGoRow) {
   const std::u16string root = LibraryRoot;
   EXPECT_EQ(std::u16string(ListCaption(&PlaylistsList)), root + u" (2 playlist)");
   Show(VIEW_PLAYLISTS, &PlaylistsList, "list_playlists");
+  // Cleared (a new library) and built again, the list gets its On-The-Go row again.
   PlaylistsList.Clear();
   ClearStrings(PlayListFileList);
   InitializePlaylistList();
   EXPECT_EQ(std::u16string(ListCaption(&PlaylistsList)), root + u" (1 playlist)");
+  ASSERT_EQ(PlaylistsList.GetCount(), 1);
+  EXPECT_EQ(PlaylistsList.ItemAt(0)->key, KEY_ON_THE_GO);
 }
 
 TEST_P(LibraryListsTest, PlaylistSongsAndTheOnTheGoList) {

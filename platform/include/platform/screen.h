@@ -218,3 +218,6 @@ void LoseDirectDrawSurface();
 
 // True when this program shows its screen in a window (not headless).
 bool ScreenHasWindow();
+// The cursor the window shows (IDC_WAIT's or IDC_ARROW's handle, platform/shell_ui.h); null when
+// there is no window.
+HCURSOR ScreenWindowCursor();
