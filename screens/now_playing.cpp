@@ -147,6 +147,7 @@ void ShowSongTexts(const MusicTags* tags) {
   if (!tags) {
     for (GfxImage& line : NowPlayingLineImages) ResetImage(&line, 0);
     RenderFlowTitleLine(nullptr);
+    ResetNowPlayingMarquee();
     return;
   }
   RenderLine(&NowPlayingLineImages[LINE_ALBUM], SongInfoFont, kGrey, tags->album);
@@ -154,6 +155,7 @@ void ShowSongTexts(const MusicTags* tags) {
   RenderLine(&NowPlayingLineImages[LINE_TITLE], TitleFont, kWhite, tags->title);
   StringCchCopyW(CurrentTitle, PLAYER_PATH_CHARS, tags->title);
   RenderFlowTitleLine(tags->title);
+  ResetNowPlayingMarquee();  // centred or scrolling by the new lines' widths
 }
 
 void ShowControlTitles(const WCHAR* title, const WCHAR* album, const WCHAR* artist) {

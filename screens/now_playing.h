@@ -11,7 +11,8 @@ struct MusicTags;
 // file (and kept as "folder.jpg" beside the song when none exists); an empty tag title becomes the file
 // name. 0 without a media-info object or when no title, artist or album was found.
 int GetMInfo(const WCHAR* path, MusicTags* tags);
-// The title (white), album and artist (grey) text images from the tags; null clears them.
+// The title (white), album and artist (grey) text images from the tags (null clears them), each then
+// centred or set scrolling by its width.
 void ShowSongTexts(const MusicTags* tags);
 // The control's titles; an empty text leaves its image as it is. Then the song bar is laid out again
 // and the marquee reset.

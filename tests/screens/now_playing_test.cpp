@@ -332,6 +332,24 @@ TEST_F(NowPlayingTest, PictureSlidesOnlyWhenTheAlbumChanges) {
   QueueCount = 0;
 }
 
+TEST_F(NowPlayingTest, SongLinesAreCentredOrScrollByTheirNewWidths) {
+  Load(1);
+  MusicTags tags = {};
+  StringCchCopyW(tags.title, MUSIC_TAG_TEXT, u"Sunrise");
+  StringCchCopyW(tags.artist, MUSIC_TAG_TEXT, u"Aurora Lane");
+  StringCchCopyW(tags.album, MUSIC_TAG_TEXT,
+                 u"A very long album name that cannot fit on the song bar at all");
+  ShowSongTexts(&tags);
+  const int32_t W = Layout.screenWidth;
+  const GfxImage& title = NowPlayingLineImages[LINE_TITLE];
+  ASSERT_GT(title.width, 0);
+  EXPECT_EQ(NowPlayingLines[LINE_TITLE].scrolls, 0);
+  EXPECT_EQ(NowPlayingLines[LINE_TITLE].x, static_cast<float>((W - title.width) / 2));
+  EXPECT_EQ(NowPlayingLines[LINE_ALBUM].scrolls, 1);
+  ShowSongTexts(nullptr);
+  EXPECT_EQ(NowPlayingLines[LINE_ALBUM].scrolls, 0);
+}
+
 TEST_F(NowPlayingTest, SeekKnobFollowsThePosition) {
   Load(0);
   const int32_t left = Place.seekBarX - SeekKnobPicture.width / 2, w = SeekBarOn.width;
