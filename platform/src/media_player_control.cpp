@@ -16,7 +16,7 @@ bool StartsWithNoCase(const std::u16string& text, const char16_t* prefix) {
 
 LRESULT EventWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* control = reinterpret_cast<Control*>(GetWindowLongW(window, GWL_USERDATA));
-  const bool drain = message == kBusNote || (message == WM_TIMER && wparam == kDrainTimer);
+  const bool drain = message == kBusNote;
   if (control && (drain || message == kStateNote)) {
     control->AddRef();  // a sink may drop the last outside reference while it is called
     if (drain)
@@ -38,7 +38,6 @@ Control::~Control() {
     gst_object_unref(bus_);
   }
   if (window_) {
-    KillTimer(window_, kDrainTimer);
     SetWindowLongW(window_, GWL_USERDATA, 0);
     DestroyWindow(window_);
   }

@@ -16,10 +16,37 @@ bool StartGStreamer() {
   return started;
 }
 
-GstBusSyncReply RelayBusMessage(GstBus*, GstMessage*, gpointer data) {
-  auto* relay = static_cast<BusRelay*>(data);
-  if (!relay->pending.exchange(true)) PostMessageW(relay->window, kBusNote, 0, 0);
-  return GST_BUS_PASS;
+void BusRelay::Keep(GstMessage* message) {
+  std::lock_guard<std::mutex> hold(lock_);
+  messages_.push_back(message);
+  if (noted_) return;
+  noted_ = true;
+  PostMessageW(window_, kBusNote, 0, 0);
+}
+
+GstMessage* BusRelay::Take() {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (messages_.empty()) {
+    noted_ = false;
+    return nullptr;
+  }
+  GstMessage* message = messages_.front();
+  messages_.pop_front();
+  return message;
+}
+
+void BusRelay::Clear() {
+  std::deque<GstMessage*> dropped;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    dropped.swap(messages_);
+  }
+  for (GstMessage* message : dropped) gst_message_unref(message);
+}
+
+GstBusSyncReply RelayBusMessage(GstBus*, GstMessage* message, gpointer data) {
+  static_cast<BusRelay*>(data)->Keep(message);
+  return GST_BUS_DROP;  // the relay holds the message's reference now
 }
 
 void FreeRelay(gpointer data) { delete static_cast<BusRelay*>(data); }
@@ -58,11 +85,9 @@ bool Control::Create(HWND owner) {
                             nullptr, nullptr);
   if (!window_) return false;
   SetWindowLongW(window_, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetTimer(window_, kDrainTimer, kDrainPeriodMs, nullptr);
 
   bus_ = gst_element_get_bus(playbin_);
-  relay_ = new BusRelay;
-  relay_->window = window_;
+  relay_ = new BusRelay(window_);
   gst_bus_set_sync_handler(bus_, RelayBusMessage, relay_, FreeRelay);
   return true;
 }
@@ -106,11 +131,9 @@ void Control::OnStateChanged(GstState now) {
 }
 
 void Control::DrainBus() {
-  // Clear the note first: a message that arrives while draining posts a new one.
-  relay_->pending = false;
   DeliverReports();
   for (;;) {
-    GstMessage* message = gst_bus_pop(bus_);
+    GstMessage* message = relay_->Take();
     if (!message) break;
     switch (GST_MESSAGE_TYPE(message)) {
       case GST_MESSAGE_STATE_CHANGED:
@@ -143,14 +166,12 @@ void Control::DrainBus() {
         StopPipeline(GST_STATE_READY);
         Fire(wmppsMediaEnded);
         Fire(wmppsStopped);
-        gst_message_unref(message);
-        return;  // the rest of the queue was dropped with the pipeline's stop
+        break;  // the rest of the queue was dropped with the pipeline's stop
       case GST_MESSAGE_ERROR:
         StopPipeline(GST_STATE_NULL);
         state_ = wmppsStopped;
         FireMediaError();
-        gst_message_unref(message);
-        return;
+        break;  // as above
       default:
         break;
     }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -23,12 +24,8 @@
 
 namespace media_player_detail {
 
-constexpr UINT kBusNote = WM_APP + 0x3A0;    // the bus holds messages
+constexpr UINT kBusNote = WM_APP + 0x3A0;    // the pipeline's messages wait to be taken
 constexpr UINT kStateNote = WM_APP + 0x3A1;  // play states wait to be reported
-// The hidden window also drains the bus on a timer, so that the pipeline's messages are taken even
-// when a note was not delivered.
-constexpr UINT_PTR kDrainTimer = 1;
-constexpr UINT kDrainPeriodMs = 200;
 constexpr WCHAR kEventWindowClass[] = u"TarvoMediaEvents";
 constexpr WCHAR kVersion[] = u"12.0.0.1";
 constexpr int kPlayFlagVideo = 1 << 0;
@@ -39,10 +36,28 @@ bool StartGStreamer();
 BSTR Copy(const std::u16string& text);
 bool StartsWithNoCase(const std::u16string& text, const char16_t* prefix);
 
-// The pipeline's note to the hidden window: posted from any thread, at most one outstanding.
-struct BusRelay {
-  HWND window;
-  std::atomic<bool> pending{false};
+// The pipeline's messages on their way to the hidden window. The bus's handler runs on whichever
+// thread posts a message; it keeps the message here and posts a note to the window when none is
+// outstanding. The message is kept before the note is decided under one lock, so the window never
+// takes its last note while a message is still on its way (GStreamer's own queue is filled only after
+// the handler has returned, which could leave a message behind without a note).
+class BusRelay {
+ public:
+  explicit BusRelay(HWND window) : window_(window) {}
+  ~BusRelay() { Clear(); }
+  // Keeps `message` (the reference passes to the relay) and makes sure a note is on its way.
+  void Keep(GstMessage* message);
+  // The oldest message (the reference passes to the caller); null when none is left, and then the
+  // next message posts a new note.
+  GstMessage* Take();
+  // Drops every message kept.
+  void Clear();
+
+ private:
+  HWND window_;
+  std::mutex lock_;
+  std::deque<GstMessage*> messages_;
+  bool noted_ = false;
 };
 GstBusSyncReply RelayBusMessage(GstBus*, GstMessage*, gpointer data);
 void FreeRelay(gpointer data);
@@ -276,8 +291,7 @@ class Control final
     want_playing_ = false;
     pending_seek_ = -1;
     gst_element_set_state(playbin_, state);
-    gst_bus_set_flushing(bus_, TRUE);
-    gst_bus_set_flushing(bus_, FALSE);
+    relay_->Clear();
   }
   // Records a new play state; the sinks hear of it from the message loop (`later`) or at once.
   void SetState(WMPPlayState state, bool later) {
@@ -304,7 +318,7 @@ class Control final
   EventConnectionPoint dispatch_events_;
   GstElement* playbin_ = nullptr;
   GstBus* bus_ = nullptr;
-  BusRelay* relay_ = nullptr;  // owned by the bus's sync handler
+  BusRelay* relay_ = nullptr;  // owned by the bus's handler
   HWND window_ = nullptr;
   GstTagList* tags_ = nullptr;
   std::vector<WMPPlayState> reports_;  // recorded, not yet told
