@@ -422,7 +422,7 @@ void DrawQueuePanel(int32_t x) {
   const int32_t top = QueuePanelTop(), R = 28 << s;
   if (QueuePanelPicture.pixels) DrawImage(&QueuePanelPicture, &Display, x, top, 0, 0, 0, 0, SRCCOPY, 32);
   if (NowPlayingPressed.queue_row) {
-    GfxBrush brush;
+    static GfxBrush brush;  // not on the stack: the display keeps it selected when none was before
     InitBrush(&brush);
     brush.kind = GFX_BRUSH;
     SetBrushColor(&brush, MakeColor(&Display, 45, 100, 255));

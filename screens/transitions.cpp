@@ -101,7 +101,7 @@ void DrawSlideHeaders(int step, bool forward, int song_bar, HeaderBar* a, Header
     if (forward) {
       // The song bar's band covers the leaving list's header; its caption and buttons move out.
       const int32_t band = std::max(Place.songBarHeight, a ? a->GetHeight() : 0);
-      GfxBrush black;
+      static GfxBrush black;  // not on the stack: the display keeps it selected when none was before
       InitBrush(&black);
       black.kind = GFX_BRUSH;
       SetBrushColor(&black, 0);

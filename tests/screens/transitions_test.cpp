@@ -44,12 +44,13 @@ class TransitionsTest : public SkinTest, public ::testing::WithParamInterface<in
     GfxBrush brush;
     InitBrush(&brush);
     brush.kind = GFX_BRUSH;
+    GfxBrush* old = SelectBrush(&Display, &brush);
     for (int band = 0; band < 8; ++band) {
       const int k = 60 + band * 24;
       SetBrushColor(&brush, MakeColor(&Display, red * k / 255, green * k / 255, blue * k / 255));
-      SelectBrush(&Display, &brush);
       FillRectangle(&Display, 0, band * H / 8, W, H / 8 + 1, 32);
     }
+    SelectBrush(&Display, old);  // the display never keeps this function's brush
     ASSERT_EQ(LoadPicture(image, &Display, nullptr, 0, 0, 0, 0), 1);
   }
   void ExpectFrames(const std::string& name) {
