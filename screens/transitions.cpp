@@ -308,8 +308,13 @@ void PM2Back() {
   // The leaving screen without its credit line, which stays in place over the slide.
   DrawNowPlaying(0);
   PlayerState.CurrentView = PlayerState.PreviousView;
-  QueueListScroll = {};
-  FolderListScroll = {};
+  // The lists stop where they are shown from; their scroll ranges stay with their rows.
+  for (KineticListState* list : {&QueueListScroll, &FolderListScroll}) {
+    list->offset = 0;
+    list->overscrolled = 0;
+  }
+  KineticVelocity = 0;
+  KineticSampleTime = 0;
   if (PlayerState.CurrentView == VIEW_FOLDER_CHOOSER) PlayerState.CurrentView = VIEW_SONGS;
   PlayerState.TabBarShown = 1;
   UpdateHeaderButtons();

@@ -13,6 +13,7 @@
 #include "core/player_state.h"
 #include "gfx/text.h"
 #include "musicinfo/music_tags.h"
+#include "phone/phone_status.h"
 #include "platform/clock.h"
 #include "platform/wide_string.h"
 #include "screens/kinetic_scroll.h"
@@ -55,6 +56,11 @@ class QueuePanelTest : public SkinTest, public ::testing::WithParamInterface<int
     PlayerState.StatusBarShown = PlayerState.PlaybackBarShown = 1;
     StatusBarAlpha = 32;
     StatusBarGrey = 0;
+    PhoneStatus = {};  // an empty status bar, whatever ran before
+    ResetStatusPictures();
+    MusicVolume = 70;
+    PlayPosition = 0;
+    PlayDuration = 0;
     PlaybackBarAlpha = 32;
     OptionsPanelShown = 0;
     OptionsPanelAlpha = 0;
@@ -254,6 +260,20 @@ TEST_P(QueuePanelTest, CoverFlipsOverToTheQueueAndBack) {
   NowPlayingPenUp(x, y);
   EXPECT_EQ(frames.size(), 18u);
   EXPECT_EQ(QueueListShown, 0);
+}
+
+TEST_P(QueuePanelTest, LeavingNowPlayingStopsTheQueueButKeepsItsRange) {
+  ShowQueue();
+  const int32_t range = QueueListScroll.minimum_offset;
+  QueueListScroll.offset = range / 2;
+  KineticVelocity = 30;
+  KineticSampleTime = 10;
+  PlayerState.PreviousView = VIEW_SONGS;
+  PM2Back();
+  EXPECT_EQ(PlayerState.CurrentView, VIEW_SONGS);
+  EXPECT_EQ(QueueListScroll.offset, 0);
+  EXPECT_EQ(KineticVelocity, 0);
+  EXPECT_EQ(QueueListScroll.minimum_offset, range);  // the queue still scrolls when Now Playing returns
 }
 
 INSTANTIATE_TEST_SUITE_P(BothResolutions, QueuePanelTest, ::testing::Values(0, 1));
