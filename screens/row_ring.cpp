@@ -227,7 +227,7 @@ void DrawFolderList(int32_t offset) {
     else if (FolderIndicatorAlpha > 0)
       --FolderIndicatorAlpha;
     if (FolderIndicatorAlpha > 0) {
-      GfxBrush brush;
+      static GfxBrush brush;  // not on the stack: the display keeps it selected when none was before
       InitBrush(&brush);
       brush.kind = GFX_BRUSH;
       SetBrushColor(&brush, MakeColor(display, 45, 100, 255));
@@ -262,7 +262,7 @@ void DrawAlbumTrackList() {
     DrawImage(panel, display, x, S(16) + 2 * R, panel->width, panel->height - 2 * R, 0, 2 * R, SRCCOPY, 32);
   RECT pressed;
   if (PressedTrackRow(&pressed)) {
-    GfxBrush brush;
+    static GfxBrush brush;  // not on the stack: the display keeps it selected when none was before
     InitBrush(&brush);
     brush.kind = GFX_BRUSH;
     SetBrushColor(&brush, MakeColor(display, 45, 100, 255));
