@@ -105,7 +105,7 @@ void SetUpList(ListView* list, const ListLook& look) {
   if (look.arrow) list->SetEndPicture(&RowArrowPicture);
   list->SetCurrentMarker(look.marker ? &PlayingMarkerPicture : nullptr);
   if (look.thumbnails)
-    list->SetThumbnails(MediaInfo, PlayerState.FastAlbumPic, AlbumFlowPicturePath, (46 << s) - u,
+    list->SetThumbnails(MediaInfo, PlayerState.FastAlbumPic, ListPicturePath, (46 << s) - u,
                         &DefaultThumbnail);
   list->SetMode(OTGstate);
 }

@@ -29,6 +29,7 @@ int32_t CreditDomainWidth = 0;
 WCHAR NowPlayingPicturePath[MAX_PATH];
 WCHAR AlbumFlowPicturePath[MAX_PATH];
 WCHAR CoverThreadPicturePath[MAX_PATH];
+WCHAR ListPicturePath[MAX_PATH];
 
 const WCHAR kMakerAddress[] = u"www.brenlo.example";
 const WCHAR kDonationAddress[] = u"https://www.brenlo.example/tarvo/donate";
@@ -199,6 +200,7 @@ int LoadGraphics() {
   BuildProgramFilePath(NowPlayingPicturePath, u"tarvo.bmp");
   BuildProgramFilePath(AlbumFlowPicturePath, u"tarvoaf.bmp");
   BuildProgramFilePath(CoverThreadPicturePath, u"tarvoafbg.bmp");
+  BuildProgramFilePath(ListPicturePath, u"tarvolp.bmp");
 
   LoadSkinPicture(&TopBarPicture, u"sttopbar.png");
   WCHAR oem[256] = {};

@@ -66,10 +66,12 @@ extern int32_t SongLineInset[3];  // title, artist, album
 extern float TitleMarqueeSpeed, LineMarqueeSpeed;
 extern int32_t CreditDomainWidth;  // the web address alone, for the credit line's tap area
 
-// The temporary picture files in the program folder.
-extern WCHAR NowPlayingPicturePath[MAX_PATH];   // "tarvo.bmp"
-extern WCHAR AlbumFlowPicturePath[MAX_PATH];    // "tarvoaf.bmp"
-extern WCHAR CoverThreadPicturePath[MAX_PATH];  // "tarvoafbg.bmp"
+// The temporary picture files in the program folder, one for each thread that writes one, so that no
+// thread takes a picture another thread left for another folder.
+extern WCHAR NowPlayingPicturePath[MAX_PATH];   // "tarvo.bmp", main thread
+extern WCHAR AlbumFlowPicturePath[MAX_PATH];    // "tarvoaf.bmp", main thread
+extern WCHAR CoverThreadPicturePath[MAX_PATH];  // "tarvoafbg.bmp", the cover thread
+extern WCHAR ListPicturePath[MAX_PATH];         // "tarvolp.bmp", the list-picture thread
 
 // The maker's web address (the credit line) and the donation page.
 extern const WCHAR kMakerAddress[];

@@ -96,6 +96,8 @@ TEST_F(SkinTest, DerivedImagesAndMetricsFollowThePictures) {
   EXPECT_GT(CreditDomainWidth, 0);
   EXPECT_EQ(std::u16string(NowPlayingPicturePath), DevicePath(folder) + u"\\tarvo.bmp");
   EXPECT_EQ(std::u16string(CoverThreadPicturePath), DevicePath(folder) + u"\\tarvoafbg.bmp");
+  EXPECT_EQ(std::u16string(ListPicturePath),
+            DevicePath(folder) + u"\\tarvolp.bmp");  // its own, not the flow's
   EXPECT_EQ(BlueBrush.colour, MakeColor(&Display, 45, 100, 255));
   EXPECT_EQ(GreyBrush.colour, MakeColor(&Display, 95, 95, 95));
 }
