@@ -443,7 +443,8 @@ void PenMove(int32_t x, int32_t y) {
   } else if (view == VIEW_ABOUT) {
     About.PenMove(x, y, dy, dt);
   } else if (view == VIEW_FOLDER_CHOOSER && PenIsDown) {
-    KineticStepFolders(-dy);
+    GatherKineticSample(dy, dt);
+    KineticStepFolders(dy);
   } else if (view == VIEW_NOW_PLAYING) {
     if (NowPlayingPressed.seek)
       SeekKnobX = std::clamp(x - SeekKnobPicture.width / 2, Place.seekBarX - SeekKnobPicture.width / 2,
@@ -491,6 +492,7 @@ void PenUp(int32_t x, int32_t y) {
       TakeAboutAction(action);
     }
   } else {
+    if (view == VIEW_FOLDER_CHOOSER && PenIsDown) ReleaseRingList(&FolderListScroll, NoFling(150));
     ListScreensPenUp(x, y);
     FolderRowPressed = 0;
     PenIsDown = 0;

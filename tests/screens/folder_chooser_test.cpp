@@ -12,12 +12,15 @@
 #include "core/play_queue.h"
 #include "core/player_state.h"
 #include "gfx/text.h"
+#include "platform/clock.h"
 #include "platform/wide_string.h"
 #include "screens/album_flow.h"
 #include "screens/header_bar.h"
+#include "screens/kinetic_scroll.h"
 #include "screens/language.h"
 #include "screens/layout.h"
 #include "screens/library_lists.h"
+#include "screens/pen_input.h"
 #include "screens/skin.h"
 #include "screens/tab_bar.h"
 #include "screens/tab_buttons.h"
@@ -91,6 +94,30 @@ TEST_P(FolderChooserTest, ScreenWithTheCardsFolders) {
   FolderHeader.SetCaption(u"\\Storage Card (3)", 15 << GetParam(), 400, RGB(255, 255, 255), RGB(10, 10, 10));
   RedrawFoldersScreen();
   EXPECT_TRUE(MatchesScreenshot(&Display, "screens/folder_chooser_s" + std::to_string(GetParam())));
+}
+
+TEST_P(FolderChooserTest, TheFolderListFollowsTheFingerAndCoastsOn) {
+  for (int i = 0; i < 40; ++i)
+    std::filesystem::create_directories(card + "/Many/Folder " + std::to_string(i));
+  StringCchCopyW(BrowseStartFolder, PLAYER_PATH_CHARS, DevicePath(card + "/Many").c_str());
+  OpenFolderChooser();
+  ASSERT_EQ(PlayerState.CurrentView, VIEW_FOLDER_CHOOSER);
+  ASSERT_LT(FolderListScroll.minimum_offset, 0);
+  const int32_t x = Layout.screenWidth / 2, y = Layout.screenHeight / 2, step = 10 << GetParam();
+  PenDown(x, y);
+  ASSERT_EQ(PenIsDown, 1);
+  for (int i = 1; i <= 3; ++i) {
+    AdvanceManualClock(10);
+    PenMove(x, y - i * step);
+  }
+  // The finger moving up moves the folders up, and the movement is gathered for the glide.
+  EXPECT_EQ(FolderListScroll.offset, -3 * step);
+  EXPECT_GT(KineticVelocity, 0);
+  AdvanceManualClock(10);
+  PenUp(x, y - 3 * step);
+  for (int i = 0; i < 200 && KineticVelocity != 0; ++i) CoastRingList(&FolderListScroll);
+  EXPECT_LT(FolderListScroll.offset, -3 * step);
+  EXPECT_EQ(PlayerState.CurrentView, VIEW_FOLDER_CHOOSER);  // a drag is no folder tap
 }
 
 INSTANTIATE_TEST_SUITE_P(BothResolutions, FolderChooserTest, ::testing::Values(0, 1));
