@@ -116,7 +116,13 @@ TEST_F(UserPathTest, ChooseTheLibraryPlayAnAlbumKeepAnOnTheGoListAcrossARestart)
 
   // Albums, the first album after the Shuffle Albums row, its first song after the Shuffle row.
   Tap(336, 760);
+  // The album rows' folder caches made by the list-picture thread (no thumbnail where there is no picture).
+  EXPECT_TRUE(WaitUntil([&] {
+    return std::filesystem::exists(coastline + "/tarvo3.tag") &&
+           std::filesystem::exists(moons + "/tarvo1.tag");
+  }));
   Screen("05_albums");
+
   Press(200, 246);
   Screen("06_album_songs");
   Press(200, 198);

@@ -292,6 +292,58 @@ TEST_P(OnTheGoEditTest, EditModeByTouchWhileTheListPlays) {
   EXPECT_EQ(PlaylistsList.on_the_go_row, 1);
 }
 
+// Deleting a row of the playing On-The-Go list by the modes: the queue always mirrors the list and its
+// current entry is a listed song, or playback stops.
+TEST_P(OnTheGoEditTest, DeletingRowsOfThePlayingListByTheModes) {
+  struct Case {
+    const char* name;
+    BYTE shuffle, repeat;
+    int32_t playing, deleted;  // list rows
+    bool plays_on;
+    int32_t index;  // the current index after, -1: any listed song but the deleted one
+  } cases[] = {
+      {"a row below the playing one", 0, 0, 1, 3, true, 1},
+      {"a row above the playing one", 0, 0, 2, 0, true, 1},
+      {"the playing row: the next song", 0, 0, 1, 1, true, 1},
+      {"the playing row with repeat one: stopped", 0, 3, 1, 1, false, 0},
+      {"the playing row with shuffle: another song", 1, 0, 1, 1, true, -1},
+      {"the playing last row with repeat all", 0, 1, 3, 3, true, -1},
+  };
+  for (const Case& c : cases) {
+    OnTheGoList.Clear();
+    for (int i = 0; i < 4; ++i) {
+      WCHAR name[PLAYER_PATH_CHARS];
+      GetFileName(songs_[static_cast<size_t>(i)].c_str(), name, PLAYER_PATH_CHARS);
+      OnTheGoList.AddItem(songs_[static_cast<size_t>(i)].c_str(), name);
+    }
+    ShuffleMode = c.shuffle;
+    RepeatMode = c.repeat;
+    PlayOnTheGoSong(songs_[static_cast<size_t>(c.playing)].c_str());
+    NowPlayingAlpha = 32;
+    PlayerState.CurrentView = VIEW_PLAYLISTS;
+    PlaylistsSubState = 3;
+    OTGstate = 2;
+    InitializeOnTheGo();
+    AnimationTick();
+    TapDelete(1 + c.deleted);  // below the button row
+    const std::vector<std::u16string> listed = OnTheGoKeys();
+    ASSERT_EQ(listed.size(), 3u) << c.name;
+    EXPECT_EQ(M3uLines(), listed) << c.name;
+    EXPECT_EQ(IsPlayingOnTheGo, c.plays_on ? 1 : 0) << c.name;
+    if (!c.plays_on) continue;
+    ASSERT_EQ(QueueCount, 3) << c.name;
+    for (int32_t i = 0; i < 3; ++i)
+      EXPECT_EQ(PlayQueue[static_cast<size_t>(i)].text, listed[static_cast<size_t>(i)]);
+    ASSERT_NE(CurrentEntry(), nullptr) << c.name;
+    if (c.index >= 0) {
+      EXPECT_EQ(CurrentIndex, c.index) << c.name;
+    }
+    EXPECT_NE(CurrentEntry()->text, songs_[static_cast<size_t>(c.deleted)]) << c.name;
+  }
+  ShuffleMode = 0;
+  RepeatMode = 0;
+}
+
 // From edit mode, a tab of a library view and the header's Add button each enter add mode there.
 TEST_P(OnTheGoEditTest, EditModeLeadsIntoAddMode) {
   OnTheGoList.AddItem(songs_[0].c_str(), u"01 Harbour.wav");
