@@ -22,6 +22,8 @@
 // 15  the pop-up menu                 its buffers freed at exit
 // 16  the about page
 // 17  the application module          COM for the process, the control's interfaces
+// 18  the substitute current media    handed to the plug-ins by the substitute core
+// 19  the substitute core's factory   "dummy.WMPCore", never registered
 //
 // The strings are values, so no shared empty string is needed before the lists (step 2).
 #include "core/globals.h"
@@ -34,6 +36,7 @@
 #include "core/player_module.h"
 #include "core/player_state.h"
 #include "gfx/brush.h"
+#include "phone/substitute_core.h"
 #include "platform/gdi.h"
 #include "platform/media_player.h"
 #include "screens/about_view.h"
@@ -335,4 +338,17 @@ StepDone step_16(16);
 CTarvoModule TarvoModule;
 namespace {
 StepDone step_17(17);
+}  // namespace
+
+// 18
+CDummyWMPMedia DummyCurrentMedia;
+namespace {
+StepDone step_18(18);
+}  // namespace
+
+// 19
+COleObjectFactory DummyWMPCoreFactory(CLSID_DummyWMPCore, RUNTIME_CLASS(CDummyWMPCore), FALSE,
+                                      u"dummy.WMPCore");
+namespace {
+StepDone step_19(19);
 }  // namespace

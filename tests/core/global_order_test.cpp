@@ -48,8 +48,8 @@ TEST_F(GlobalOrderTest, BuiltInTheirOrderAndDestroyedInReverse) {
 
   // The steps that build objects, in their order: hi-res shift, lists, album records, metrics, display,
   // pictures, brushes, more pictures, tab buttons, the controls' release, the log, list views, headers,
-  // menu, about page, module; later steps may follow.
-  const std::vector<int> expected = {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+  // menu, about page, module, the substitute media and the substitute core's factory.
+  const std::vector<int> expected = {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
   ASSERT_GE(built.size(), expected.size());
   EXPECT_EQ(std::vector<int>(built.begin(), built.begin() + expected.size()), expected);
   EXPECT_TRUE(std::is_sorted(built.begin(), built.end()));

@@ -5,8 +5,15 @@
 // call in the same mode, RPC_E_CHANGED_MODE when the thread was initialised in the other mode; each
 // successful call needs a CoUninitialize.
 //
-// CoCreateInstance knows the classes built into the layer (the imaging factory of platform/imaging.h);
-// any other class identity answers REGDB_E_CLASSNOTREG. It needs COM initialised on the calling thread.
+// CoCreateInstance knows the classes built into the layer (the imaging factory of platform/imaging.h)
+// and the in-process servers registered in the registry: HKCR "CLSID\{...}\InprocServer32" names, in
+// its default value, a shared object whose exported DllGetClassObject gives the class object. Loading
+// code named by the registry is only done in the safe form: the path must be absolute and name a regular
+// file (links resolved) that its owner (the user or root) alone can write, in a folder that only its
+// owner can change (or a sticky one); anything else is refused with a line on stderr saying why. An
+// in-process server runs inside the program and may call the layer's functions: the programs export
+// their symbols to the objects they load. A loaded server stays loaded until the process's last
+// CoUninitialize (or CoFreeUnusedLibraries) finds that its DllCanUnloadNow answers S_OK.
 #pragma once
 
 #include <cstring>
@@ -25,6 +32,11 @@
 #define CLASS_E_CLASSNOTAVAILABLE static_cast<HRESULT>(0x80040111u)
 #define REGDB_E_CLASSNOTREG static_cast<HRESULT>(0x80040154u)
 #define CO_E_NOTINITIALIZED static_cast<HRESULT>(0x800401F0u)
+#define CO_E_CLASSSTRING static_cast<HRESULT>(0x800401F3u)
+#define CO_E_ERRORINDLL static_cast<HRESULT>(0x800401F9u)
+#define E_ACCESSDENIED static_cast<HRESULT>(0x80070005u)
+// HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND): the server's file is missing or cannot be loaded.
+#define CO_E_MODULE_NOT_FOUND static_cast<HRESULT>(0x8007007Eu)
 
 struct GUID {
   DWORD Data1;
@@ -56,11 +68,39 @@ struct IUnknown {
   ~IUnknown() = default;  // objects are freed by their last Release, never deleted through an interface
 };
 
+// {00000001-0000-0000-C000-000000000046}
+inline constexpr IID IID_IClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+struct IClassFactory : IUnknown {
+  virtual HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) = 0;
+  virtual HRESULT LockServer(BOOL lock) = 0;
+
+ protected:
+  ~IClassFactory() = default;
+};
+
+// The entries an in-process server exports (C names "DllGetClassObject" and "DllCanUnloadNow").
+typedef HRESULT (*DllGetClassObjectFunction)(REFCLSID clsid, REFIID iid, void** object);
+typedef HRESULT (*DllCanUnloadNowFunction)();
+
 HRESULT CoInitializeEx(LPVOID reserved, DWORD co_init);
 void CoUninitialize();
 
-// Creates an object of a built-in class and asks it for `iid`. `*object` is null on every failure:
-// E_POINTER without `object`, CLASS_E_NOAGGREGATION with an outer object, CO_E_NOTINITIALIZED when the
-// thread has not called CoInitializeEx, REGDB_E_CLASSNOTREG for an unknown class or a context without
-// CLSCTX_INPROC_SERVER, else what the class answers (E_NOINTERFACE for an interface it does not have).
+// Creates an object of a built-in or registered class and asks it for `iid`. `*object` is null on every
+// failure: E_POINTER without `object`, CLASS_E_NOAGGREGATION with an outer object, CO_E_NOTINITIALIZED
+// when the thread has not called CoInitializeEx, REGDB_E_CLASSNOTREG for an unknown class or a context
+// without CLSCTX_INPROC_SERVER, E_ACCESSDENIED for a server file refused as unsafe,
+// CO_E_MODULE_NOT_FOUND when it is missing or does not load, CO_E_ERRORINDLL when it exports no
+// DllGetClassObject, else what the class answers (E_NOINTERFACE for an interface it does not have).
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, LPVOID* object);
+// Unloads the loaded in-process servers whose DllCanUnloadNow answers S_OK.
+void CoFreeUnusedLibraries();
+// How many in-process servers are loaded now.
+int CoLoadedServerCount();
+
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (hex digits in either case) to a GUID; CO_E_CLASSSTRING for
+// any other text (the GUID is then zero).
+HRESULT CLSIDFromString(LPCWSTR text, CLSID* clsid);
+// The GUID's text in braces, upper-case, into `text` of `size` characters (39 needed); the characters
+// written with the terminator, or 0 when it does not fit.
+int StringFromGUID2(REFGUID guid, LPWSTR text, int size);
