@@ -1,7 +1,7 @@
 // The player's global objects in their construction order. The run time builds them in the order of
-// this file before the program's entry and destroys them in reverse at exit: the module (which ends
-// COM) goes first, then the screens' widgets, the log's last line "quit", the control's transport
-// controls, the images, the display context and the lists.
+// this file before the program's entry and destroys them in reverse at exit: the substitute core's
+// factory and media first, then the module (which ends COM), the screens' widgets, the log's last line
+// "quit", the control's transport controls, the images, the display context and the lists.
 //
 //  1  HiResShift                      from the screen's logical DPI, read once
 //  3  the six music lists             PlayQueue, LibrarySongList, CurrentFolderList, PlayListFileList,
