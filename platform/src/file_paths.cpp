@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/code_pages.h"
+#include "platform/device.h"
 #include "platform/files.h"
 #include "platform/wide_string.h"
 #include "regular_file.h"
@@ -53,10 +54,14 @@ std::string module_override;
 }  // namespace
 
 std::string DevicePathToLinux(const std::u16string& path) {
-  std::string out = WideToUtf8(path);
+  // The device's system folder "\windows" (any case) lies in the device folder.
+  constexpr size_t kSystem = 8;
+  const bool system = path.size() >= kSystem && _wcsnicmp(path.c_str(), u"\\windows", kSystem) == 0 &&
+                      (path.size() == kSystem || path[kSystem] == u'\\');
+  std::string out = WideToUtf8(system ? path.substr(kSystem) : path);
   for (char& c : out)
     if (c == '\\') c = '/';
-  return out;
+  return system ? DeviceFolder() + "/windows" + out : out;
 }
 
 std::string DevicePathToLinux(const WCHAR* path) {

@@ -20,4 +20,10 @@ int RunShakeCommand(int argc, char** argv);       // shake [READINGS]
 int RunLightCommand(int argc, char** argv);       // light LEVEL
 int RunTiltCommand(int argc, char** argv);        // tilt A B
 int RunButtonCommand(int argc, char** argv);      // button play|next|prev|ff|rew|vol+|vol-|stop
-int RunPowerCommand(int argc, char** argv);       // power screen on|off|unattended|state|ac|status
+int RunPowerCommand(int argc, char** argv);
+int RunStartCommand(int argc, char** argv);    // start STAND-IN
+int RunInstallCommand(int argc, char** argv);  // install audiomanager|audiomanager_eng|wmplayer
+int RunStandInCommand(int argc, char** argv);  // standin STAND-IN
+// Runs the stand-in of an installed program when tarvo-device was started as one ("\windows\NAME.exe");
+// -1 when the path names no installed program.
+int RunAsInstalledProgram(const char* program_path);  // power screen on|off|unattended|state|ac|status

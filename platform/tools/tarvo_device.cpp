@@ -30,6 +30,10 @@ const Command kCommands[] = {
      "[charging] |\n"
      "        headset on|off | bluetooth on|off | bt-headset stereo|handsfree|off | wifi on|off | ring MODE"},
     {"power", RunPowerCommand, "power screen on|off | unattended | state FLAGS | ac on|off | status"},
+    {"start", RunStartCommand, "start audiomanager|audiomanager_eng|wmplayer|wmp-plugin|broadcom|avrcp"},
+    {"install", RunInstallCommand, "install audiomanager|audiomanager_eng|wmplayer"},
+    {"standin", RunStandInCommand,
+     "standin audiomanager|audiomanager_eng|wmplayer|wmp-plugin|broadcom|avrcp"},
     {"gsensor", RunGSensorCommand, "gsensor CODE | off"},
     {"shake", RunShakeCommand, "shake [READINGS [REST]]"},
     {"light", RunLightCommand, "light LEVEL"},
@@ -52,6 +56,8 @@ int Usage(FILE* out, int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Started as one of the phone's programs that tarvo-device installed: that program's stand-in.
+  if (const int code = RunAsInstalledProgram(argv[0]); code >= 0) return code;
   if (argc < 2) return Usage(stderr, 2);
   for (const char* ask : {"help", "-h", "--help"})
     if (std::strcmp(argv[1], ask) == 0) return Usage(stdout, 0);

@@ -1,5 +1,6 @@
 // Files of the device. A device path is the Linux path with '\' for '/' ("\home\me\Music" is
-// "/home/me/Music"); a component that does not exist exactly as written is looked up again ignoring
+// "/home/me/Music"), except the device's system folder "\windows", which is the folder "windows" in the
+// device folder; a component that does not exist exactly as written is looked up again ignoring
 // case, as on the device's file systems. Names on disk are UTF-8. A path of MAX_PATH characters or more
 // is refused with ERROR_FILENAME_EXCED_RANGE, never cut.
 //
