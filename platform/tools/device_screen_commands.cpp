@@ -1,7 +1,9 @@
 // tarvo-device screenshot, pen, tap, drag, key and rotate: the screen of a running program.
 //   screenshot FILE.png          writes what the program's screen shows as a PNG file
 //   pen down|move|up X Y         the pen at (X, Y) on the screen as the user sees it
-//   tap X Y                      pen down and up at (X, Y)
+//   tap X Y                      a finger's tap at (X, Y): the pen goes down, stays 120 ms and goes up
+//                                (a list row takes a press of more than 80 ms, so an instant down and
+//                                up is no tap there)
 //   drag X1 Y1 X2 Y2 MS          pen down at the first point, moves to the second over MS milliseconds
 //                                (one move about every 16 ms), pen up there
 //   key NAME [down|up|hold MS]   presses and releases a key: LEFT, UP, RIGHT, DOWN, ENTER, F1..F7, LWIN,
@@ -27,6 +29,7 @@
 namespace {
 
 constexpr int kDone = 0, kMissing = 1, kUsage = 2, kFailed = 3;
+constexpr useconds_t kTapHoldMicroseconds = 120 * 1000;
 
 int Usage(const char* command, const char* usage) {
   std::fprintf(stderr, "usage: tarvo-device %s %s\n", command, usage);
@@ -104,8 +107,9 @@ int RunTapCommand(int argc, char** argv) {
   if (argc != 2 || !Coordinate(argv[0], &x) || !Coordinate(argv[1], &y)) return Usage("tap", "X Y");
   HWND window = Target("tap");
   if (!window) return kMissing;
-  return Delivered("tap",
-                   PenOnWindowScreen(window, kPenDown, x, y) && PenOnWindowScreen(window, kPenUp, x, y));
+  bool ok = PenOnWindowScreen(window, kPenDown, x, y);
+  if (ok) usleep(kTapHoldMicroseconds);
+  return Delivered("tap", ok && PenOnWindowScreen(window, kPenUp, x, y));
 }
 
 int RunDragCommand(int argc, char** argv) {

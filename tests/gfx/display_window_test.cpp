@@ -141,10 +141,16 @@ TEST_F(DisplayWindow, AProgramInAWindowTakesScreenshotsAndThePen) {
   }
   EXPECT_EQ(pen[pen.size() - 2], "move 300 400");
 
+  // A tap holds the pen as a finger does: a list row takes a press of more than 80 ms.
   ASSERT_EQ(Device({"tap", "7", "9"}), 0);
   ASSERT_EQ(Device({"key", "APP3"}), 0);
   text = WaitForLine(log, "key 195 0");
-  EXPECT_NE(text.find("down 7 9\nup 7 9\nkey 195 1\nkey 195 0\n"), std::string::npos) << text;
+  const size_t tap = text.find("down 7 9\nup 7 9\nheld ");
+  ASSERT_NE(tap, std::string::npos) << text;
+  unsigned held = 0;
+  ASSERT_EQ(std::sscanf(text.c_str() + tap, "down 7 9\nup 7 9\nheld %u", &held), 1);
+  EXPECT_GE(held, 81u);
+  EXPECT_NE(text.find("key 195 1\nkey 195 0\n", tap), std::string::npos) << text;
   ASSERT_EQ(Device({"key", "LEFT", "hold", "250"}), 0);
   text = WaitForLine(log, "key 37 0");
   EXPECT_NE(text.find("key 37 1\nkey 37 2\nkey 37 2\nkey 37 0\n"), std::string::npos) << text;

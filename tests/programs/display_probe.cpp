@@ -1,7 +1,8 @@
 // A small program for the screen's end-to-end tests: opens its display on the back-end given as the
 // first argument (1 raw frame buffer, 2 DirectDraw, 3 GDI), draws a test pattern, and writes to the
 // log file given as the second argument "ready W H window|headless" once the pattern is shown, then one
-// line per pen message ("down X Y", "move X Y", "up X Y"), key ("key VK 1" pressed, "key VK 2"
+// line per pen message ("down X Y", "move X Y", "up X Y", then "held MS": the milliseconds between the
+// pen's down and up messages), key ("key VK 1" pressed, "key VK 2"
 // repeated, "key VK 0" released), "turned W H" after the screen turned and "close" at WM_CLOSE. The pen
 // leaves a white dot where it touches; turning the screen draws the pattern again in the new view.
 #include <unistd.h>
@@ -19,6 +20,7 @@ namespace {
 
 GfxDisplay display;
 std::FILE* log_file = nullptr;
+DWORD pen_down_time = 0;
 
 void Note(const char* text, int x, int y) {
   std::fprintf(log_file, "%s %d %d\n", text, x, y);
@@ -57,6 +59,7 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   const int x = static_cast<int16_t>(LOWORD(lparam)), y = static_cast<int16_t>(HIWORD(lparam));
   switch (message) {
     case WM_LBUTTONDOWN:
+      pen_down_time = GetMessageTime();
       Note("down", x, y);
       Dot(x, y);
       return 0;
@@ -66,6 +69,8 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       return 0;
     case WM_LBUTTONUP:
       Note("up", x, y);
+      std::fprintf(log_file, "held %u\n", static_cast<unsigned>(GetMessageTime() - pen_down_time));
+      std::fflush(log_file);
       return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
