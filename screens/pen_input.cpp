@@ -307,6 +307,16 @@ void ListPenUp(int32_t x, int32_t y) {
   ResetBotButton();
 }
 
+// A list view's new sub-state on screen: its header (caption and buttons) first, so that the new screen
+// slides in with it.
+void ShowSubState(int direction) {
+  UpdateHeaderButtons();
+  if (direction == SLIDE_FORWARD)
+    SlideForward();
+  else
+    SlideBack();
+}
+
 }  // namespace
 
 int32_t RowAt(int32_t y, int32_t top, int32_t height, int32_t count) {
@@ -709,22 +719,22 @@ void HeaderBackPressed() {
       }
       if (PlaylistsSubState == 2 || PlaylistsSubState == 3) {
         PlaylistsSubState = 0;
-        SlideBack();
+        ShowSubState(SLIDE_BACK);
       }
       return;
     case VIEW_ARTISTS:
       if (ArtistsSubState == 2) {
         ArtistsSubState = ArtistAlbumsList.GetItemCount() == 1 ? 0 : 1;
-        SlideBack();
+        ShowSubState(SLIDE_BACK);
       } else if (ArtistsSubState == 1) {
         ArtistsSubState = 0;
-        SlideBack();
+        ShowSubState(SLIDE_BACK);
       }
       return;
     case VIEW_ALBUMS:
       if (AlbumsSubState == 2) {
         AlbumsSubState = 1;
-        SlideBack();
+        ShowSubState(SLIDE_BACK);
       }
       return;
     default:
@@ -742,14 +752,14 @@ void ListRowTapped(ListView* list, const WCHAR* text) {
           if (OnTheGoList.GetItemCount() > 0) {
             PlaylistsSubState = 3;
             PrepareOnTheGoScreen();
-            SlideForward();
+            ShowSubState(SLIDE_FORWARD);
           } else {
             Change2AddPlayList(VIEW_SONGS);
           }
         } else if (has_key) {
           ShowPlaylistSongs(key);
           PlaylistsSubState = 2;
-          SlideForward();
+          ShowSubState(SLIDE_FORWARD);
         }
       } else if (PlaylistsSubState == 3) {
         if (DebugOn) Log(u"OTG mouse up %d OTGstate=%d", list->pressed_index, OTGstate);
@@ -773,7 +783,7 @@ void ListRowTapped(ListView* list, const WCHAR* text) {
         StringCchCopyW(TappedArtist, PLAYER_PATH_CHARS, text);
         ArtistListAlbum(text);
         if (ArtistsSubState == 0) ArtistsSubState = 1;
-        SlideForward();
+        ShowSubState(SLIDE_FORWARD);
       } else if (ArtistsSubState == 1) {
         if (OTGstate == 1 && list->IsAddAllSongsPressed()) {
           // Every song of the artist, in album order.
@@ -801,7 +811,7 @@ void ListRowTapped(ListView* list, const WCHAR* text) {
           ShowAlbumSongs(key, caption);
         }
         ArtistsSubState = 2;
-        SlideForward();
+        ShowSubState(SLIDE_FORWARD);
       }
       return;
     case VIEW_ALBUMS:
@@ -822,7 +832,7 @@ void ListRowTapped(ListView* list, const WCHAR* text) {
         ShowAlbumSongs(key, caption);
       }
       AlbumsSubState = 2;
-      SlideForward();
+      ShowSubState(SLIDE_FORWARD);
       return;
     default:
       return;

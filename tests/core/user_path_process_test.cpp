@@ -4,6 +4,7 @@
 // played from it; a restart resumes the song and keeps the list. Every wait is for an event: a log line,
 // a registry value, a file, or what the screen shows. A screenshot of every step is left in
 // build/screenshots/user_path/.
+#include <algorithm>
 #include <fstream>
 
 #include "playback_process_fixture.h"
@@ -66,6 +67,29 @@ class UserPathTest : public PlaybackProcessTest {
     RegCloseKey(key);
     return r == ERROR_SUCCESS ? b : -1;
   }
+  // An MP3 file of `seconds` with an ID3v2.3 tag naming title, artist and album (the encoder's own empty
+  // tag replaced).
+  static void MakeTaggedMp3(const std::string& path, double seconds, const std::string& title,
+                            const std::string& artist, const std::string& album) {
+    ASSERT_TRUE(MakeAudioFile(path, "mp3", seconds)) << path;
+    std::string audio = ReadWholeFile(path);
+    if (audio.size() >= 10 && audio.compare(0, 3, "ID3") == 0) {
+      const size_t size = (static_cast<size_t>(audio[6] & 0x7F) << 21) | ((audio[7] & 0x7F) << 14) |
+                          ((audio[8] & 0x7F) << 7) | (audio[9] & 0x7F);
+      audio.erase(0, std::min(audio.size(), 10 + size));
+    }
+    std::string frames;
+    for (const auto& [id, text] : {std::pair{"TIT2", title}, {"TPE1", artist}, {"TALB", album}}) {
+      const std::string body = std::string(1, '\0') + text;
+      frames += id;
+      for (int shift : {24, 16, 8, 0}) frames.push_back(static_cast<char>((body.size() >> shift) & 0xFF));
+      frames += std::string(2, '\0') + body;
+    }
+    std::string tag = "ID3\x03";
+    tag += std::string(2, '\0');
+    for (int shift : {21, 14, 7, 0}) tag.push_back(static_cast<char>((frames.size() >> shift) & 0x7F));
+    WriteWholeFile(path, tag + frames + audio);
+  }
   std::vector<std::u16string> OnTheGoFile() const {
     std::vector<std::u16string> lines;
     std::ifstream in(program_dir_ + "/tarvo.m3u", std::ios::binary);
@@ -93,11 +117,11 @@ TEST_F(UserPathTest, ChooseTheLibraryPlayAnAlbumKeepAnOnTheGoListAcrossARestart)
   const char* titles[] = {"Harbour", "Drift", "Lanterns"};
   std::vector<std::u16string> songs;
   for (int i = 0; i < 3; ++i) {
-    const std::string file = coastline + "/0" + std::to_string(i + 1) + " " + titles[i] + ".wav";
-    WriteWholeFile(file, WaveFileBytes(60, titles[i], "Aurora Drive", "Coastline"));
+    const std::string file = coastline + "/0" + std::to_string(i + 1) + " " + titles[i] + ".mp3";
+    MakeTaggedMp3(file, 30, titles[i], "Aurora Drive", "Coastline");
     songs.push_back(DevicePath(file));
   }
-  WriteWholeFile(moons + "/01 Paper Moons.wav", WaveFileBytes(60, "Paper Moons", "Mira Vale", "Paper Moons"));
+  WriteWholeFile(moons + "/01 Paper Moons.wav", WaveFileBytes(30));
   FirstRun();
 
   pid_t pid = Start({}, device.scratch() + "/stderr.txt");
@@ -128,6 +152,10 @@ TEST_F(UserPathTest, ChooseTheLibraryPlayAnAlbumKeepAnOnTheGoListAcrossARestart)
   Press(200, 198);
   WaitForPlayOf(songs[0], 0);
   EXPECT_TRUE(WaitForDword(u"Status", 0));
+  // Now Playing publishes the song's tags and its cover for other programs.
+  EXPECT_EQ(RegText(u"CurrentTitle"), u"Harbour");
+  EXPECT_EQ(RegText(u"CurrentArtist"), u"Aurora Drive");
+  EXPECT_EQ(RegText(u"CurrentAlbum"), DevicePath(coastline + "/folder.jpg"));
   Screen("07_now_playing");
 
   // Paused, next and previous change the song (paused, so no second passes), then play again.
@@ -135,9 +163,11 @@ TEST_F(UserPathTest, ChooseTheLibraryPlayAnAlbumKeepAnOnTheGoListAcrossARestart)
   EXPECT_TRUE(WaitForDword(u"Status", 1));
   Tap(402, 716);
   WaitForPlayOf(songs[1], 1);
+  EXPECT_EQ(RegText(u"CurrentTitle"), u"Drift");
   Screen("08_next");
   Tap(78, 716);
   WaitForPlayOf(songs[0], 1);
+  EXPECT_EQ(RegText(u"CurrentTitle"), u"Harbour");
   Tap(240, 716);
   EXPECT_TRUE(WaitForDword(u"Status", 0));
 

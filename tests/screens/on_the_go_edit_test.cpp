@@ -202,6 +202,10 @@ TEST_P(OnTheGoEditTest, AddModeByTouch) {
   TapRow(AlbumSongsList, 0);
   EXPECT_EQ(M3uLines(), (std::vector<std::u16string>{songs_[1], songs_[5], songs_[0], songs_[1], songs_[2]}));
   EXPECT_EQ(AlbumSongsList.item_flags[3] & ITEM_MARKED, ITEM_MARKED);  // every row marked
+  EXPECT_EQ(MainHeader.left, &AlbumsBackButton);                       // the drill-down's header
+  TapHeaderLeft();
+  EXPECT_EQ(AlbumsSubState, 1);
+  EXPECT_EQ(MainHeader.left, nullptr);
 
   // Done: the On-The-Go list on the Playlists view, every list back in its normal form.
   TapHeaderRight();
