@@ -24,7 +24,7 @@ namespace {
 DWORD CreditTick = 0;
 
 const GfxImage* Rendered(StatusText* cell, const WCHAR* text) {
-  if (!cell->image.width && !cell->valid) InitImage(&cell->image);
+  if (!cell->image.pixels && !cell->valid) InitImage(&cell->image);  // never over a buffer it owns
   if (cell->valid && wcscmp(cell->text, text) == 0) return &cell->image;
   StringCchCopyW(cell->text, 260, text);
   cell->valid = 1;
