@@ -113,9 +113,7 @@ void MinimizePlayer() {
   MinimiseTick = GetTickCount();
 }
 
-namespace {
-// One notification: false when the record is too short for what its kind carries.
-void OnPowerMessage(const BYTE* record, DWORD bytes) {
+void HandlePowerMessage(const BYTE* record, DWORD bytes) {
   if (bytes < 12) return;
   DWORD message, flags, length;
   std::memcpy(&message, record, 4);
@@ -150,7 +148,6 @@ void OnPowerMessage(const BYTE* record, DWORD bytes) {
     PostMessageW(MainWindow, MSG_BATTERY_CHANGED, record[34], record[32]);
   }
 }
-}  // namespace
 
 DWORD PowerNotifyThread(void* stop_event) {
   MSGQUEUEOPTIONS options = {sizeof(MSGQUEUEOPTIONS), 0, 20, POWER_BROADCAST_BYTES, TRUE};
@@ -164,7 +161,7 @@ DWORD PowerNotifyThread(void* stop_event) {
     while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) {
       BYTE record[POWER_BROADCAST_BYTES];
       DWORD bytes = 0, flags = 0;
-      while (ReadMsgQueue(queue, record, sizeof record, &bytes, 0, &flags)) OnPowerMessage(record, bytes);
+      while (ReadMsgQueue(queue, record, sizeof record, &bytes, 0, &flags)) HandlePowerMessage(record, bytes);
     }
     StopPowerNotifications(notifications);
   }

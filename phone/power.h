@@ -37,6 +37,11 @@ void KillAllTimer();
 // Fades the screen out, suspends the display, minimises the main window and keeps the tick.
 void MinimizePlayer();
 
+// One power notification record of `bytes` bytes: a transition switches the display state and its
+// timers, a battery change is posted to the main window. A record too short for what its kind carries
+// is skipped.
+void HandlePowerMessage(const BYTE* record, DWORD bytes);
+
 // The power-notification thread, its stop event (auto-reset) and its routine (whose parameter is the
 // stop event).
 extern HANDLE PowerThreadHandle;
