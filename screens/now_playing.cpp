@@ -245,9 +245,12 @@ bool LoadAlbumPicture(const WCHAR* song_path) {
 bool DrawAlbumPicture(int32_t x) {
   if (!AlbumPictureLoaded || !AlbumPicture.width) return false;
   DrawImage(&AlbumPicture, &Display, x + Place.coverX, Place.coverY, 0, 0, 0, 0, SRCCOPY, 32);
+  // The reflection of an opaque picture (a photo) blends by its own plane only: the colour key (its first
+  // pixel) would punch dark holes wherever the picture's last rows repeat that colour. A picture with
+  // transparent parts keeps the key, which leaves its background out of the mirror.
   if (AlbumReflection.width)
     DrawImage(&AlbumReflection, &Display, x + Place.coverX, Place.reflectionY, 0, 0, 0, 0,
-              HasAlphaPlane(&AlbumReflection) ? BLEND_TRANSPARENT_ALPHA : SRCCOPY, 32);
+              HasAlphaPlane(&AlbumPicture) ? BLEND_TRANSPARENT_ALPHA : SRCCOPY, 32);
   return true;
 }
 

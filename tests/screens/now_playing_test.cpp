@@ -2,6 +2,7 @@
 // album records and the folder picture search, and the screen with a cover at both resolutions.
 #include "screens/now_playing.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -10,7 +11,9 @@
 #include "core/play_queue.h"
 #include "core/player_settings.h"
 #include "core/player_state.h"
+#include "gfx/display.h"
 #include "gfx/text.h"
+#include "gfx/transform.h"
 #include "musicinfo/music_info.h"
 #include "musicinfo/music_tags.h"
 #include "platform/clock.h"
@@ -237,6 +240,27 @@ TEST_F(NowPlayingTest, AlbumPictureOfTheFolderOrTheDefaultCover) {
   WriteWholeFile(music + "/Broken/folder.jpg", "not a picture");
   EXPECT_FALSE(LoadAlbumPicture(broken.c_str()));
   EXPECT_EQ(RegText(u"CurrentAlbum"), u"");
+}
+
+// The mirror under the cover shows every pixel of the picture's last rows, also those of the same
+// colour as its first pixel (the reflection is no colour-keyed image).
+TEST_F(NowPlayingTest, ReflectionShowsPixelsOfTheFirstPixelsColour) {
+  Load(0);
+  const uint16_t grey = MakeColor(&Display, 200, 200, 200), red = MakeColor(&Display, 220, 40, 40);
+  ASSERT_TRUE(CreateBlankImage(&AlbumPicture, &Display, 40, 40, 0, 0, 0));
+  for (int i = 0; i < 40 * 40; ++i) AlbumPicture.pixels[i] = i % 2 ? red : grey;
+  ASSERT_TRUE(MakeReflection(&AlbumReflection, &AlbumPicture, 10));
+  ASSERT_EQ(AlbumReflection.pixels[0], grey) << "the first pixel mirrors the last row's first";
+  AlbumPictureLoaded = 1;
+  Place.coverX = 10;
+  Place.coverY = 20;
+  Place.reflectionY = 60;
+  std::fill_n(LogicalPixel(&Display, 0, 0), Display.logical_width * Display.logical_height, uint16_t{0});
+  ASSERT_TRUE(DrawAlbumPicture(0));
+  for (int x = 10; x < 14; ++x) EXPECT_NE(*LogicalPixel(&Display, x, 60), 0) << "column " << x;
+  AlbumPictureLoaded = 0;
+  ResetImage(&AlbumPicture, 0);
+  ResetImage(&AlbumReflection, 0);
 }
 
 TEST_F(NowPlayingTest, SongStartReadsTagsAndKeepsTheEmbeddedPicture) {
