@@ -38,6 +38,7 @@ struct QueueHolder {
       Close(s);
     }
     for (uint64_t id : unpublish) UnpublishWindow(id);
+    for (uint64_t id : unpublish) ForegroundGone(id);
   }
   void Close(WindowState& s) {
     queue->alive = false;
@@ -226,7 +227,7 @@ BOOL DestroyWindow(HWND window) {
   }
   if (w->published) {
     UnpublishWindow(w->id);
-    if (ReadForegroundId() == w->id) WriteForegroundId(0);
+    ForegroundGone(w->id);
   }
   return TRUE;
 }

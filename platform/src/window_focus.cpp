@@ -103,8 +103,8 @@ bool ShowLocalWindow(HWND window, int command) {
   if (show && ShowCommandActivates(command) && !copy.parent) {
     SetForegroundWindow(window);
   } else if (!show && !copy.parent) {
-    if (copy.published && ReadForegroundId() == copy.id) WriteForegroundId(0);
     DeactivateLocalWindow(window);
+    if (copy.published) ForegroundGone(copy.id);
   }
   return was_visible;
 }
@@ -192,6 +192,17 @@ BOOL IsWindowEnabled(HWND window) {
   }
   WindowDirectoryEntry e;
   return window && ReadDirectoryEntry(ToId(window), &e) && e.enabled ? TRUE : FALSE;
+}
+
+void ForegroundGone(uint64_t id) {
+  if (ReadForegroundId() != id) return;
+  WriteForegroundId(0);
+  // As on the device, the newest window still shown comes to the front in its place: the program that
+  // started another one gets back its screen when that one closes.
+  uint64_t next = 0;
+  for (const WindowDirectoryEntry& e : ListDeviceWindows())
+    if (e.id != id && e.visible && e.id > next) next = e.id;
+  if (next) SetForegroundWindow(ToHandle(next));
 }
 
 BOOL SetForegroundWindow(HWND window) {

@@ -120,6 +120,9 @@ void UnpublishWindow(uint64_t id);
 bool ReadDirectoryEntry(uint64_t id, struct WindowDirectoryEntry* entry);
 uint64_t ReadForegroundId();
 void WriteForegroundId(uint64_t id);
+// The published window `id` was hidden or went away: when it was the device's foreground window, the
+// newest visible window of the device becomes the foreground one (none when no window is shown).
+void ForegroundGone(uint64_t id);
 // Republishes every published window of this process (after the device folder changed).
 void RepublishAllWindows();
 

@@ -319,6 +319,38 @@ TEST_F(DirectoryTest, ForegroundVisibilityAndPlaceOfAnotherProcessesWindow) {
   EXPECT_EQ(0u, SetTimer(child.hwnd, 1, 10, nullptr));
 }
 
+// When the program in front hides its window or closes it, the newest window still shown comes to the
+// front in its place (as the player does when the settings program it started closes); a window that
+// is not shown never does.
+TEST_F(DirectoryTest, TheNewestShownWindowComesToTheFrontWhenTheOneInFrontGoes) {
+  HWND mine = MakeParentWindow(u"Mine");
+  ShowWindow(mine, SW_SHOW);
+  MakeParentWindow(u"Later");  // newer, but never shown
+  ChildWindow child("Settings", "Settings");
+  ASSERT_NE(nullptr, child.hwnd);
+  auto back_in_front = [&] {
+    return Eventually([&] { return GetForegroundWindow() == mine && GetActiveWindow() == mine; });
+  };
+
+  ASSERT_TRUE(SetForegroundWindow(child.hwnd));
+  EXPECT_TRUE(Eventually([&] { return GetActiveWindow() == nullptr; }));
+  ShowWindow(child.hwnd, SW_SHOWNA);
+  EXPECT_TRUE(Eventually([&] { return IsWindowVisible(child.hwnd); }));
+  EXPECT_TRUE(ShowWindow(child.hwnd, SW_MINIMIZE));
+  EXPECT_TRUE(back_in_front()) << "after the window in front was hidden";
+
+  ShowWindow(child.hwnd, SW_SHOW);
+  EXPECT_TRUE(
+      Eventually([&] { return GetForegroundWindow() == child.hwnd && GetActiveWindow() == nullptr; }));
+  ASSERT_TRUE(PostMessageW(child.hwnd, WM_CLOSE, 0, 0));
+  EXPECT_EQ(0, child.Join());
+  EXPECT_TRUE(back_in_front()) << "after the window in front was closed";
+
+  // The last shown window hidden: nothing comes to the front.
+  ShowWindow(mine, SW_HIDE);
+  EXPECT_EQ(nullptr, GetForegroundWindow());
+}
+
 TEST_F(DirectoryTest, EntriesOfEndedProcessesAreIgnoredAndSwept) {
   std::string folder = device.folder() + "/windows";
   HWND gone;
