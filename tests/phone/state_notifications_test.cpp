@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/player_state.h"
 #include "gfx/display.h"
+#include "gfx/image.h"
 #include "gfx/text.h"
 #include "phone/phone_status.h"
 #include "platform/clock.h"
@@ -38,6 +39,9 @@ class StateNotificationsTest : public DeviceTest {
   }
   void TearDown() override {
     CloseStateNotifications();
+    for (GfxImage* picture :
+         {&PhoneStatus.operatorPicture, &PhoneStatus.clockPicture, &PhoneStatus.batteryPicture})
+      DestroyImage(picture);
     CloseDisplay(&Display);
   }
   static void SetOperator(const WCHAR* name) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/code_pages.h"
@@ -95,3 +96,15 @@ TEST(TempPath, EndsWithABackslashAndReportsTheSizeNeeded) {
 }
 
 }  // namespace
+
+// The device's system folder "\windows" lies in the device folder, whatever the case it is written in;
+// a name that only begins with "windows" is an ordinary path.
+TEST_F(SpecialFolderTest, TheSystemFolderLiesInTheDeviceFolder) {
+  std::filesystem::create_directories(device.folder() + "/windows");
+  WriteWholeFile(device.folder() + "/windows/audiomanager.exe", "x");
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(u"\\windows\\audiomanager.exe"));
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(u"\\Windows\\AudioManager.exe"));
+  EXPECT_EQ(device.folder() + "/windows", DevicePathToLinux(u"\\WINDOWS"));
+  EXPECT_EQ("/windowsx/a", DevicePathToLinux(u"\\windowsx\\a"));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(u"\\windows\\wmplayer.exe"));
+}
