@@ -50,6 +50,7 @@ inline void Block(uint16_t* destination, ptrdiff_t column_step, const uint16_t* 
   const __m128i cols[8] = {_mm_unpacklo_epi64(c0, c4), _mm_unpackhi_epi64(c0, c4), _mm_unpacklo_epi64(c1, c5),
                            _mm_unpackhi_epi64(c1, c5), _mm_unpacklo_epi64(c2, c6), _mm_unpackhi_epi64(c2, c6),
                            _mm_unpacklo_epi64(c3, c7), _mm_unpackhi_epi64(c3, c7)};
+#pragma GCC unroll 8
   for (int i = 0; i < 8; ++i) {
     uint16_t* out = destination + (k + i) * column_step;
     if constexpr (kForward)

@@ -4,11 +4,15 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
+#include <vector>
 
+#include "gfx/blit_rotated.h"
 #include "gfx/display.h"
 #include "gfx/fit_size.h"
 #include "gfx/image.h"
 #include "gfx/pixel.h"
+#include "gfx/warp_runs.h"
 
 namespace {
 
@@ -118,9 +122,61 @@ int ScaleImage(GfxImage* destination, const GfxDisplay*, const GfxImage* source,
   return 1;
 }
 
+namespace {
+
+// The vertical-sides warp is made kWarpBlock destination columns at a time: each column is built down
+// a column-major scratch (its source column read down the turned source), then the block is turned
+// into the destination's rows in 8 x 8 tiles, one band of 8 rows after the other, so that every read
+// and write runs along memory.
+constexpr int64_t kWarpBlock = 32;
+
+struct WarpScratch {
+  std::vector<uint16_t> turned;   // the source turned, when the caller has no turned copy
+  std::vector<uint16_t> columns;  // kWarpBlock destination columns, one after the other
+};
+thread_local WarpScratch Scratch;
+
+struct VerticalWarp {
+  const uint16_t* turned;  // source column c is turned[c * sh ...]
+  int64_t sh, rows, r, y1, y3, dt, db;
+  uint32_t sc;
+  BYTE background;
+  uint32_t shift, mask;
+};
+
+// Destination column i down all rows: background above the span, the span scaled from its source
+// column, the darkened mirror of the rows above its bottom, background below. Returns the first and
+// last rows drawn (last below first when the span is empty).
+std::pair<int64_t, int64_t> BuildColumn(uint16_t* column, int64_t i, const VerticalWarp& v) {
+  const int64_t top = v.y1 + ((i * v.dt) >> 8), bottom = v.y3 + ((i * v.db) >> 8), n = bottom - top + 1;
+  if (n <= 0) {
+    std::memset(column, v.background, static_cast<size_t>(v.rows) * 2);
+    return {1, 0};
+  }
+  std::memset(column, v.background, static_cast<size_t>(top) * 2);
+  const uint16_t* from = v.turned + ((static_cast<uint64_t>(i) * v.sc) >> 8) * v.sh;
+  gfx_internal::ScaleRun(column + top, from, n, static_cast<uint32_t>((v.sh << 8) / n), v.sh);
+  const int64_t mirrored = std::min(v.r, bottom + 1), end = bottom + 1 + mirrored;
+  gfx_internal::DarkenMirrored(column + bottom + 1, column + bottom, mirrored, kReflectionLevel, v.shift,
+                               v.mask);
+  std::memset(column + end, v.background, static_cast<size_t>(v.rows - end) * 2);
+  return {top, end - 1};
+}
+
+}  // namespace
+
+int TurnImage(GfxImage* destination, const GfxImage* source) {
+  if (!Usable(destination, source)) return 0;
+  const int32_t w = source->width, h = source->height;
+  if (!PreparePixels(destination, h, w)) return Fail(destination);
+  FreeAlpha(destination);
+  gfx_internal::CopyTransposed(destination->pixels, h, 1, source->pixels, w, w, h);
+  return 1;
+}
+
 int WarpImage(GfxImage* destination, const GfxDisplay* display, const GfxImage* source, int32_t x1,
               int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4,
-              uint32_t fill, int reflection, int with_alpha) {
+              uint32_t fill, int reflection, int with_alpha, const GfxImage* turned) {
   if (!Usable(destination, source)) return 0;
   const int64_t sw = source->width, sh = source->height;
   const int64_t w = std::max({x1, x2, x3, x4});
@@ -136,22 +192,20 @@ int WarpImage(GfxImage* destination, const GfxDisplay* display, const GfxImage* 
       !PreparePixels(destination, static_cast<int32_t>(w), static_cast<int32_t>(buffer_rows)))
     return Fail(destination);
   const int64_t total = w * buffer_rows;
-  std::memset(destination->pixels, static_cast<int>(fill & 0xFF), static_cast<size_t>(total) * 2);
-  if (with_alpha) {
-    if (!GrowAlpha(destination, static_cast<uint32_t>(total))) return Fail(destination);
-    std::memset(destination->alpha, 0, static_cast<size_t>(total));
-  }
+  if (with_alpha && !GrowAlpha(destination, static_cast<uint32_t>(total))) return Fail(destination);
   uint16_t* out = destination->pixels;
   uint8_t* plane = with_alpha ? destination->alpha : nullptr;
   const uint32_t shift = display->fold_shift, mask = display->blend_mask;
-  auto put = [&](int64_t index, uint16_t pixel) {
-    if (index < 0 || index >= total) return;
-    out[index] = pixel;
-    if (plane) plane[index] = GFX_ALPHA_OPAQUE;
-  };
 
   if (y1 == y2 && y3 == y4) {
     // Horizontal parallel sides: one span per destination row, its ends moving along the slanted sides.
+    std::memset(out, static_cast<int>(fill & 0xFF), static_cast<size_t>(total) * 2);
+    if (plane) std::memset(plane, 0, static_cast<size_t>(total));
+    auto put = [&](int64_t index, uint16_t pixel) {
+      if (index < 0 || index >= total) return;
+      out[index] = pixel;
+      if (plane) plane[index] = GFX_ALPHA_OPAQUE;
+    };
     const int64_t dl = (static_cast<int64_t>(x3 - x1) * 256) / (m + 1);
     const int64_t dr = (static_cast<int64_t>(x4 - x2) * 256) / (m + 1);
     const uint32_t sr = static_cast<uint32_t>((sh << 8) / (m + 1));
@@ -174,21 +228,46 @@ int WarpImage(GfxImage* destination, const GfxDisplay* display, const GfxImage* 
       }
     }
   } else if (x1 == x3 && x2 == x4) {
-    // Vertical parallel sides: one span per destination column.
-    const int64_t dt = (static_cast<int64_t>(y2 - y1) * 256) / w;
-    const int64_t db = (static_cast<int64_t>(y4 - y3) * 256) / w;
-    const uint32_t sc = static_cast<uint32_t>((sw << 8) / w);
-    for (int64_t i = 0; i < w; ++i) {
-      const int64_t top = y1 + ((i * dt) >> 8), bottom = y3 + ((i * db) >> 8), n = bottom - top + 1;
-      if (n <= 0) continue;
-      const int64_t column = (static_cast<uint64_t>(i) * sc) >> 8;
-      const uint32_t step = static_cast<uint32_t>((sh << 8) / n);
-      uint32_t fy = 0;
-      for (int64_t k = 0; k < n; ++k, fy += step)
-        put((top + k) * w + i, source->pixels[(fy >> 8) * sw + column]);
-      for (int64_t k = 0; k < r && bottom - k >= 0; ++k)
-        put((bottom + 1 + k) * w + i, GfxDarken(out[(bottom - k) * w + i], kReflectionLevel, shift, mask));
+    // Vertical parallel sides: one span per destination column, every span inside the buffer (its top
+    // is at least min(y1, y2), its bottom at most max(y3, y4), its mirror at most r rows below).
+    const uint16_t* columns_of;
+    if (turned && turned != destination && turned->pixels && turned->width == sh && turned->height == sw) {
+      columns_of = turned->pixels;
+    } else {
+      Scratch.turned.resize(static_cast<size_t>(sw * sh));
+      gfx_internal::CopyTransposed(Scratch.turned.data(), sh, 1, source->pixels, sw, sw, sh);
+      columns_of = Scratch.turned.data();
     }
+    const VerticalWarp v{columns_of,
+                         sh,
+                         buffer_rows,
+                         r,
+                         y1,
+                         y3,
+                         (static_cast<int64_t>(y2 - y1) * 256) / w,
+                         (static_cast<int64_t>(y4 - y3) * 256) / w,
+                         static_cast<uint32_t>((sw << 8) / w),
+                         static_cast<BYTE>(fill & 0xFF),
+                         shift,
+                         mask};
+    Scratch.columns.resize(static_cast<size_t>(kWarpBlock * buffer_rows));
+    uint16_t* columns = Scratch.columns.data();
+    std::vector<std::pair<int64_t, int64_t>> drawn(plane ? static_cast<size_t>(w) : 0);
+    for (int64_t i0 = 0; i0 < w; i0 += kWarpBlock) {
+      const int64_t count = std::min(kWarpBlock, w - i0);
+      for (int64_t j = 0; j < count; ++j) {
+        const auto rows = BuildColumn(columns + j * buffer_rows, i0 + j, v);
+        if (plane) drawn[static_cast<size_t>(i0 + j)] = rows;
+      }
+      for (int64_t y = 0; y < buffer_rows; y += 8)
+        gfx_internal::CopyTransposed(out + y * w + i0, w, 1, columns + y, buffer_rows,
+                                     std::min<int64_t>(8, buffer_rows - y), count);
+    }
+    for (int64_t y = 0; plane && y < buffer_rows; ++y)
+      for (int64_t i = 0; i < w; ++i) {
+        const auto [first, last] = drawn[static_cast<size_t>(i)];
+        plane[y * w + i] = y >= first && y <= last ? GFX_ALPHA_OPAQUE : 0;
+      }
   } else {
     return Fail(destination);
   }

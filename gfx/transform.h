@@ -30,10 +30,15 @@ int ScaleImage(GfxImage* destination, const GfxDisplay* display, const GfxImage*
 // parallel; with `reflection` a mirror darkened to 20/32 follows below. The background is every byte
 // the fill's low byte; without `with_alpha` the first pixel becomes the fill's low 16 bits (the colour
 // key), with it every drawn pixel gets plane value 32. Width max(x), height max(y) (+ (max(y) + 1) / 2
-// with reflection).
+// with reflection). With vertical sides the source is read by columns: `turned`, when given, is the
+// source turned by TurnImage (kept by a caller that warps the same picture again and again); without it
+// the source is turned into a scratch buffer first. A `turned` of the wrong size is not used.
 int WarpImage(GfxImage* destination, const GfxDisplay* display, const GfxImage* source, int32_t x1,
               int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4,
-              uint32_t fill, int reflection, int with_alpha);
+              uint32_t fill, int reflection, int with_alpha, const GfxImage* turned = nullptr);
+// The source turned about its diagonal: source column c becomes row c, so pixel (x, y) is the result's
+// (y, x). The result has no alpha plane.
+int TurnImage(GfxImage* destination, const GfxImage* source);
 // The source's last rows (rows, or half the height when 0; at most the height) flipped upside down,
 // with an alpha plane of 20 everywhere.
 int MakeReflection(GfxImage* destination, const GfxImage* source, int32_t rows);

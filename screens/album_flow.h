@@ -17,10 +17,12 @@ struct AlbumEntry {
   AlbumEntry() {
     InitImage(&cover);
     InitImage(&warped);
+    InitImage(&turned);
   }
   ~AlbumEntry() {
     DestroyImage(&cover);
     DestroyImage(&warped);
+    DestroyImage(&turned);
   }
   AlbumEntry(const AlbumEntry&) = delete;
   AlbumEntry& operator=(const AlbumEntry&) = delete;
@@ -31,6 +33,9 @@ struct AlbumEntry {
   std::atomic<BYTE> state{0};  // 0 nothing loaded, 1 loaded by the cover thread, 2 ready
   GfxImage cover;
   GfxImage warped;
+  // The cover turned (TurnImage) while the record is the centred album or one of its two neighbours,
+  // whose shapes change as a drag moves; empty otherwise. Used by the main thread only.
+  GfxImage turned;
   int32_t steps = 0;
 };
 

@@ -58,6 +58,25 @@ const GfxImage* SourceOf(const AlbumEntry* record) {
   return &AlbumTable[0]->cover;
 }
 
+// The turned copy of the picture a record is warped from, for the centred record and its two
+// neighbours: their shapes change frame after frame during a drag, and the vertical-sides warp reads its
+// source by columns. The copy is kept in the record that owns the picture (record 0 for the default
+// cover); a record's cover never changes once it is loaded. Making one drops those of the records that
+// are no longer near the centre. Null for the other records, which are warped from the picture itself.
+const GfxImage* TurnedSourceOf(AlbumEntry* record, const GfxImage* source) {
+  const int32_t near[] = {AlbumFlowCentre, AlbumFlowPrev1, AlbumFlowNext1};
+  auto is_near = [&](const AlbumEntry* r) {
+    return std::any_of(std::begin(near), std::end(near), [&](int32_t k) { return Record(k) == r; });
+  };
+  if (!is_near(record)) return nullptr;
+  AlbumEntry* owner = source == &record->cover ? record : AlbumTable[0].get();
+  GfxImage& turned = owner->turned;
+  if (turned.width == source->height && turned.height == source->width) return &turned;
+  for (size_t k = 1; k < AlbumTable.size(); ++k)
+    if (!is_near(AlbumTable[k].get())) ResetImage(&AlbumTable[k]->turned, 1);
+  return TurnImage(&turned, source) ? &turned : nullptr;
+}
+
 void DrawCover(const AlbumEntry* record, int32_t x) {
   if (record && record->warped.width > 0)
     DrawImage(&record->warped, &Display, x, record->y, 0, 0, 0, 0, BLEND_TRANSPARENT, 32);
@@ -130,8 +149,9 @@ void WarpAlbumCover(AlbumEntry* record, int32_t steps, int right_side) {
   WarpShape& made = MadeShapes[record];
   if (record->warped.width <= 0 || !(made == shape)) {
     const WarpCorners c = AlbumWarpCorners(source->width, source->height, steps, right_side);
+    const GfxImage* turned = steps > 0 ? TurnedSourceOf(record, source) : nullptr;
     if (!WarpImage(&record->warped, &Display, source, c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, c.x4, c.y4, 0x1010,
-                   1, 0))
+                   1, 0, turned))
       made = {};
     else
       made = shape;

@@ -1,0 +1,106 @@
+#include "gfx/warp_runs.h"
+
+#include "gfx/pixel.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <tmmintrin.h>
+#define GFX_SCALE_SHUFFLE 1
+#endif
+
+namespace gfx_internal {
+
+namespace {
+
+void ScaleScalar(uint16_t* to, const uint16_t* from, int64_t k, int64_t n, uint32_t step) {
+  for (uint32_t fy = static_cast<uint32_t>(k) * step; k < n; ++k, fy += step) to[k] = from[fy >> 8];
+}
+
+#if defined(GFX_SCALE_SHUFFLE)
+// Eight pixels at a time while the step is at most 548: their sources then lie within sixteen pixels of
+// the first, which two loads bring in and two byte shuffles pick from. Lane j takes source pixel
+// d_j = (fraction + j x step) >> 8 of the window; its bytes 2 d_j and 2 d_j + 1 come from the first
+// load when below 16, else from the second (a shuffle index with its top bit set gives 0).
+constexpr uint32_t kShuffleMaxStep = 548;
+
+__attribute__((target("ssse3"))) int64_t ScaleShuffled(uint16_t* to, const uint16_t* from, int64_t n,
+                                                       uint32_t step, int64_t available) {
+  const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m128i offsets = _mm_mullo_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(step)));
+  const __m128i pair = _mm_set1_epi16(0x0202), second_byte = _mm_set1_epi16(0x0100);
+  const __m128i fifteen = _mm_set1_epi8(15), sixteen = _mm_set1_epi8(16);
+  int64_t k = 0;
+  uint32_t fy = 0;
+  for (; k + 8 <= n && static_cast<int64_t>(fy >> 8) + 16 <= available; k += 8, fy += 8 * step) {
+    const uint16_t* window = from + (fy >> 8);
+    const __m128i fraction = _mm_set1_epi16(static_cast<int16_t>(fy & 0xFF));
+    const __m128i d = _mm_srli_epi16(_mm_add_epi16(fraction, offsets), 8);
+    const __m128i bytes = _mm_add_epi16(_mm_mullo_epi16(d, pair), second_byte);
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 8));
+    const __m128i from_low = _mm_shuffle_epi8(low, _mm_or_si128(bytes, _mm_cmpgt_epi8(bytes, fifteen)));
+    const __m128i from_high = _mm_shuffle_epi8(high, _mm_sub_epi8(bytes, sixteen));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_or_si128(from_low, from_high));
+  }
+  return k;
+}
+
+bool HasShuffle() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
+
+// floor(c x level / 32) for each component in 16-bit lanes (blue in bits 0-4, green in its field, red
+// moved down five bits so that the product fits), which is what the fold's one multiply gives.
+template <uint16_t kMid, uint16_t kHigh, uint16_t kHighOut>
+int64_t DarkenLanes(uint16_t* to, const uint16_t* from, int64_t n, uint32_t level) {
+  int64_t k = 0;
+#if defined(__SSE2__)
+  const __m128i times = _mm_set1_epi16(static_cast<int16_t>(level));
+  const __m128i blue = _mm_set1_epi16(0x1F), mid = _mm_set1_epi16(static_cast<int16_t>(kMid));
+  const __m128i high = _mm_set1_epi16(static_cast<int16_t>(kHigh));
+  const __m128i high_out = _mm_set1_epi16(static_cast<int16_t>(kHighOut));
+  for (; k + 8 <= n; k += 8) {
+    __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from - k - 7));
+    p = _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0x1B), 0x1B), 0x4E);
+    const __m128i b = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(p, blue), times), 5);
+    const __m128i g = _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(p, mid), times), 5), mid);
+    const __m128i r =
+        _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(p, 5), high), times), high_out);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_or_si128(_mm_or_si128(b, g), r));
+  }
+#else
+  (void)to;
+  (void)from;
+  (void)n;
+  (void)level;
+#endif
+  return k;
+}
+
+}  // namespace
+
+void ScaleRun(uint16_t* to, const uint16_t* from, int64_t n, uint32_t step, int64_t available) {
+  int64_t k = 0;
+#if defined(GFX_SCALE_SHUFFLE)
+  if (step <= kShuffleMaxStep && HasShuffle()) k = ScaleShuffled(to, from, n, step, available);
+#else
+  (void)available;
+#endif
+  ScaleScalar(to, from, k, n, step);
+}
+
+void DarkenMirrored(uint16_t* to, const uint16_t* from, int64_t n, uint32_t level, uint32_t shift,
+                    uint32_t mask) {
+  int64_t k = 0;
+  if (shift == kGfxRgb565.fold_shift && mask == kGfxRgb565.blend_mask)
+    k = DarkenLanes<0x07E0, 0x07C0, 0xF800>(to, from, n, level);
+  else if (shift == kGfxRgb555.fold_shift && mask == kGfxRgb555.blend_mask)
+    k = DarkenLanes<0x03E0, 0x03E0, 0x7C00>(to, from, n, level);
+  for (; k < n; ++k) to[k] = GfxDarken(from[-k], level, shift, mask);
+}
+
+}  // namespace gfx_internal

@@ -1,0 +1,18 @@
+// The runs the trapezoid warp builds its columns from, each a loop over adjacent pixels that uses the
+// CPU's vector instructions where it has them. Internal to the toolkit.
+#pragma once
+
+#include <cstdint>
+
+namespace gfx_internal {
+
+// Nearest-pixel scaling of a run: to[k] = from[(k x step) >> 8] for k < n, the index taken in 8.8 fixed
+// point from a 32-bit accumulator. `from` holds `available` pixels; none past them is read.
+void ScaleRun(uint16_t* to, const uint16_t* from, int64_t n, uint32_t step, int64_t available);
+
+// A darkened mirror: to[k] = GfxDarken(from[-k], level, shift, mask) for k < n (level 0..32), the two
+// runs apart.
+void DarkenMirrored(uint16_t* to, const uint16_t* from, int64_t n, uint32_t level, uint32_t shift,
+                    uint32_t mask);
+
+}  // namespace gfx_internal
