@@ -140,7 +140,7 @@ struct VerticalWarp {
   const uint16_t* turned;  // source column c is turned[c * sh ...]
   int64_t sh, rows, r, y1, y3, dt, db;
   uint32_t sc;
-  BYTE background;
+  uint16_t background;
   uint32_t shift, mask;
 };
 
@@ -150,16 +150,16 @@ struct VerticalWarp {
 std::pair<int64_t, int64_t> BuildColumn(uint16_t* column, int64_t i, const VerticalWarp& v) {
   const int64_t top = v.y1 + ((i * v.dt) >> 8), bottom = v.y3 + ((i * v.db) >> 8), n = bottom - top + 1;
   if (n <= 0) {
-    std::memset(column, v.background, static_cast<size_t>(v.rows) * 2);
+    gfx_internal::FillRun(column, v.rows, v.background);
     return {1, 0};
   }
-  std::memset(column, v.background, static_cast<size_t>(top) * 2);
+  gfx_internal::FillRun(column, top, v.background);
   const uint16_t* from = v.turned + ((static_cast<uint64_t>(i) * v.sc) >> 8) * v.sh;
   gfx_internal::ScaleRun(column + top, from, n, static_cast<uint32_t>((v.sh << 8) / n), v.sh);
   const int64_t mirrored = std::min(v.r, bottom + 1), end = bottom + 1 + mirrored;
   gfx_internal::DarkenMirrored(column + bottom + 1, column + bottom, mirrored, kReflectionLevel, v.shift,
                                v.mask);
-  std::memset(column + end, v.background, static_cast<size_t>(v.rows - end) * 2);
+  gfx_internal::FillRun(column + end, v.rows - end, v.background);
   return {top, end - 1};
 }
 
@@ -247,7 +247,7 @@ int WarpImage(GfxImage* destination, const GfxDisplay* display, const GfxImage* 
                          (static_cast<int64_t>(y2 - y1) * 256) / w,
                          (static_cast<int64_t>(y4 - y3) * 256) / w,
                          static_cast<uint32_t>((sw << 8) / w),
-                         static_cast<BYTE>(fill & 0xFF),
+                         static_cast<uint16_t>((fill & 0xFF) * 0x101),
                          shift,
                          mask};
     Scratch.columns.resize(static_cast<size_t>(kWarpBlock * buffer_rows));

@@ -6,8 +6,8 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <tmmintrin.h>
-#define GFX_SCALE_SHUFFLE 1
+#include <immintrin.h>
+#define GFX_RUNS_X86 1
 #endif
 
 namespace gfx_internal {
@@ -18,21 +18,20 @@ void ScaleScalar(uint16_t* to, const uint16_t* from, int64_t k, int64_t n, uint3
   for (uint32_t fy = static_cast<uint32_t>(k) * step; k < n; ++k, fy += step) to[k] = from[fy >> 8];
 }
 
-#if defined(GFX_SCALE_SHUFFLE)
+#if defined(GFX_RUNS_X86)
 // Eight pixels at a time while the step is at most 548: their sources then lie within sixteen pixels of
 // the first, which two loads bring in and two byte shuffles pick from. Lane j takes source pixel
 // d_j = (fraction + j x step) >> 8 of the window; its bytes 2 d_j and 2 d_j + 1 come from the first
 // load when below 16, else from the second (a shuffle index with its top bit set gives 0).
 constexpr uint32_t kShuffleMaxStep = 548;
 
-__attribute__((target("ssse3"))) int64_t ScaleShuffled(uint16_t* to, const uint16_t* from, int64_t n,
-                                                       uint32_t step, int64_t available) {
+__attribute__((target("ssse3"))) int64_t ScaleShuffled(uint16_t* to, const uint16_t* from, int64_t k,
+                                                       int64_t n, uint32_t step, int64_t available) {
   const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
   const __m128i offsets = _mm_mullo_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(step)));
   const __m128i pair = _mm_set1_epi16(0x0202), second_byte = _mm_set1_epi16(0x0100);
   const __m128i fifteen = _mm_set1_epi8(15), sixteen = _mm_set1_epi8(16);
-  int64_t k = 0;
-  uint32_t fy = 0;
+  uint32_t fy = static_cast<uint32_t>(k) * step;
   for (; k + 8 <= n && static_cast<int64_t>(fy >> 8) + 16 <= available; k += 8, fy += 8 * step) {
     const uint16_t* window = from + (fy >> 8);
     const __m128i fraction = _mm_set1_epi16(static_cast<int16_t>(fy & 0xFF));
@@ -47,6 +46,39 @@ __attribute__((target("ssse3"))) int64_t ScaleShuffled(uint16_t* to, const uint1
   return k;
 }
 
+// Sixteen pixels at a time: the first eight from a window in the low half, the next eight from their own
+// window in the high half, each half as in ScaleShuffled.
+__attribute__((target("avx2"))) int64_t ScaleShuffledWide(uint16_t* to, const uint16_t* from, int64_t n,
+                                                          uint32_t step, int64_t available) {
+  const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i offsets = _mm256_mullo_epi16(lanes, _mm256_set1_epi16(static_cast<int16_t>(step)));
+  const __m256i pair = _mm256_set1_epi16(0x0202), second_byte = _mm256_set1_epi16(0x0100);
+  const __m256i fifteen = _mm256_set1_epi8(15), sixteen = _mm256_set1_epi8(16);
+  int64_t k = 0;
+  uint32_t fy = 0;
+  for (; k + 16 <= n && static_cast<int64_t>((fy + 8 * step) >> 8) + 16 <= available;
+       k += 16, fy += 16 * step) {
+    const uint32_t fz = fy + 8 * step;
+    const __m128i* a = reinterpret_cast<const __m128i*>(from + (fy >> 8));
+    const __m128i* b = reinterpret_cast<const __m128i*>(from + (fz >> 8));
+    const __m256i fraction = _mm256_setr_m128i(_mm_set1_epi16(static_cast<int16_t>(fy & 0xFF)),
+                                               _mm_set1_epi16(static_cast<int16_t>(fz & 0xFF)));
+    const __m256i d = _mm256_srli_epi16(_mm256_add_epi16(fraction, offsets), 8);
+    const __m256i bytes = _mm256_add_epi16(_mm256_mullo_epi16(d, pair), second_byte);
+    const __m256i low = _mm256_loadu2_m128i(b, a), high = _mm256_loadu2_m128i(b + 1, a + 1);
+    const __m256i from_low =
+        _mm256_shuffle_epi8(low, _mm256_or_si256(bytes, _mm256_cmpgt_epi8(bytes, fifteen)));
+    const __m256i from_high = _mm256_shuffle_epi8(high, _mm256_sub_epi8(bytes, sixteen));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + k), _mm256_or_si256(from_low, from_high));
+  }
+  return k;
+}
+
+bool HasWide() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
 bool HasShuffle() {
   static const bool has = __builtin_cpu_supports("ssse3");
   return has;
@@ -56,8 +88,7 @@ bool HasShuffle() {
 // floor(c x level / 32) for each component in 16-bit lanes (blue in bits 0-4, green in its field, red
 // moved down five bits so that the product fits), which is what the fold's one multiply gives.
 template <uint16_t kMid, uint16_t kHigh, uint16_t kHighOut>
-int64_t DarkenLanes(uint16_t* to, const uint16_t* from, int64_t n, uint32_t level) {
-  int64_t k = 0;
+int64_t DarkenLanes(uint16_t* to, const uint16_t* from, int64_t k, int64_t n, uint32_t level) {
 #if defined(__SSE2__)
   const __m128i times = _mm_set1_epi16(static_cast<int16_t>(level));
   const __m128i blue = _mm_set1_epi16(0x1F), mid = _mm_set1_epi16(static_cast<int16_t>(kMid));
@@ -81,12 +112,41 @@ int64_t DarkenLanes(uint16_t* to, const uint16_t* from, int64_t n, uint32_t leve
   return k;
 }
 
+#if defined(GFX_RUNS_X86)
+// The same sixteen pixels at a time.
+template <uint16_t kMid, uint16_t kHigh, uint16_t kHighOut>
+__attribute__((target("avx2"))) int64_t DarkenLanesWide(uint16_t* to, const uint16_t* from, int64_t n,
+                                                        uint32_t level) {
+  const __m256i reverse = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12,
+                                           13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+  const __m256i times = _mm256_set1_epi16(static_cast<int16_t>(level));
+  const __m256i blue = _mm256_set1_epi16(0x1F), mid = _mm256_set1_epi16(static_cast<int16_t>(kMid));
+  const __m256i high = _mm256_set1_epi16(static_cast<int16_t>(kHigh));
+  const __m256i high_out = _mm256_set1_epi16(static_cast<int16_t>(kHighOut));
+  int64_t k = 0;
+  for (; k + 16 <= n; k += 16) {
+    __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from - k - 15));
+    p = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(p, reverse), 0x4E);
+    const __m256i b = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, blue), times), 5);
+    const __m256i g =
+        _mm256_and_si256(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, mid), times), 5), mid);
+    const __m256i r = _mm256_and_si256(
+        _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(p, 5), high), times), high_out);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + k), _mm256_or_si256(_mm256_or_si256(b, g), r));
+  }
+  return k;
+}
+#endif
+
 }  // namespace
 
 void ScaleRun(uint16_t* to, const uint16_t* from, int64_t n, uint32_t step, int64_t available) {
   int64_t k = 0;
-#if defined(GFX_SCALE_SHUFFLE)
-  if (step <= kShuffleMaxStep && HasShuffle()) k = ScaleShuffled(to, from, n, step, available);
+#if defined(GFX_RUNS_X86)
+  if (step <= kShuffleMaxStep && HasShuffle()) {
+    if (HasWide()) k = ScaleShuffledWide(to, from, n, step, available);
+    k = ScaleShuffled(to, from, k, n, step, available);
+  }
 #else
   (void)available;
 #endif
@@ -96,11 +156,27 @@ void ScaleRun(uint16_t* to, const uint16_t* from, int64_t n, uint32_t step, int6
 void DarkenMirrored(uint16_t* to, const uint16_t* from, int64_t n, uint32_t level, uint32_t shift,
                     uint32_t mask) {
   int64_t k = 0;
-  if (shift == kGfxRgb565.fold_shift && mask == kGfxRgb565.blend_mask)
-    k = DarkenLanes<0x07E0, 0x07C0, 0xF800>(to, from, n, level);
-  else if (shift == kGfxRgb555.fold_shift && mask == kGfxRgb555.blend_mask)
-    k = DarkenLanes<0x03E0, 0x03E0, 0x7C00>(to, from, n, level);
+  if (shift == kGfxRgb565.fold_shift && mask == kGfxRgb565.blend_mask) {
+#if defined(GFX_RUNS_X86)
+    if (HasWide()) k = DarkenLanesWide<0x07E0, 0x07C0, 0xF800>(to, from, n, level);
+#endif
+    k = DarkenLanes<0x07E0, 0x07C0, 0xF800>(to, from, k, n, level);
+  } else if (shift == kGfxRgb555.fold_shift && mask == kGfxRgb555.blend_mask) {
+#if defined(GFX_RUNS_X86)
+    if (HasWide()) k = DarkenLanesWide<0x03E0, 0x03E0, 0x7C00>(to, from, n, level);
+#endif
+    k = DarkenLanes<0x03E0, 0x03E0, 0x7C00>(to, from, k, n, level);
+  }
   for (; k < n; ++k) to[k] = GfxDarken(from[-k], level, shift, mask);
+}
+
+void FillRun(uint16_t* p, int64_t n, uint16_t value) {
+  int64_t k = 0;
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi16(static_cast<int16_t>(value));
+  for (; k + 8 <= n; k += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + k), v);
+#endif
+  for (; k < n; ++k) p[k] = value;
 }
 
 }  // namespace gfx_internal

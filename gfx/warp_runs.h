@@ -1,5 +1,6 @@
 // The runs the trapezoid warp builds its columns from, each a loop over adjacent pixels that uses the
-// CPU's vector instructions where it has them. Internal to the toolkit.
+// CPU's vector instructions where it has them (on x86-64 byte shuffles, and AVX2 when the CPU has it,
+// chosen at run time). Internal to the toolkit.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +15,8 @@ void ScaleRun(uint16_t* to, const uint16_t* from, int64_t n, uint32_t step, int6
 // runs apart.
 void DarkenMirrored(uint16_t* to, const uint16_t* from, int64_t n, uint32_t level, uint32_t shift,
                     uint32_t mask);
+
+// p[k] = value for k < n.
+void FillRun(uint16_t* p, int64_t n, uint16_t value);
 
 }  // namespace gfx_internal
