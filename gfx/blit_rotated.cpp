@@ -1,8 +1,6 @@
 #include "gfx/blit_rotated.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "gfx/transpose_tile.h"
 
 namespace gfx_internal {
 
@@ -30,26 +28,8 @@ inline __m128i Reverse(__m128i v) {
 template <bool kForward>
 inline void Block(uint16_t* destination, ptrdiff_t column_step, const uint16_t* source,
                   ptrdiff_t source_stride, int64_t k, int64_t r) {
-  const uint16_t* in = source + r * source_stride + k;
-  __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-  __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + source_stride));
-  __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * source_stride));
-  __m128i a3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * source_stride));
-  __m128i a4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * source_stride));
-  __m128i a5 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 5 * source_stride));
-  __m128i a6 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 6 * source_stride));
-  __m128i a7 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 7 * source_stride));
-  const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
-  const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
-  const __m128i b4 = _mm_unpacklo_epi16(a4, a5), b5 = _mm_unpackhi_epi16(a4, a5);
-  const __m128i b6 = _mm_unpacklo_epi16(a6, a7), b7 = _mm_unpackhi_epi16(a6, a7);
-  const __m128i c0 = _mm_unpacklo_epi32(b0, b2), c1 = _mm_unpackhi_epi32(b0, b2);
-  const __m128i c2 = _mm_unpacklo_epi32(b1, b3), c3 = _mm_unpackhi_epi32(b1, b3);
-  const __m128i c4 = _mm_unpacklo_epi32(b4, b6), c5 = _mm_unpackhi_epi32(b4, b6);
-  const __m128i c6 = _mm_unpacklo_epi32(b5, b7), c7 = _mm_unpackhi_epi32(b5, b7);
-  const __m128i cols[8] = {_mm_unpacklo_epi64(c0, c4), _mm_unpackhi_epi64(c0, c4), _mm_unpacklo_epi64(c1, c5),
-                           _mm_unpackhi_epi64(c1, c5), _mm_unpacklo_epi64(c2, c6), _mm_unpackhi_epi64(c2, c6),
-                           _mm_unpacklo_epi64(c3, c7), _mm_unpackhi_epi64(c3, c7)};
+  __m128i cols[8];
+  TransposeTile(source + r * source_stride + k, source_stride, cols);
 #pragma GCC unroll 8
   for (int i = 0; i < 8; ++i) {
     uint16_t* out = destination + (k + i) * column_step;

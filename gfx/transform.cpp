@@ -259,9 +259,7 @@ int WarpImage(GfxImage* destination, const GfxDisplay* display, const GfxImage* 
         const auto rows = BuildColumn(columns + j * buffer_rows, i0 + j, v);
         if (plane) drawn[static_cast<size_t>(i0 + j)] = rows;
       }
-      for (int64_t y = 0; y < buffer_rows; y += 8)
-        gfx_internal::CopyTransposed(out + y * w + i0, w, 1, columns + y, buffer_rows,
-                                     std::min<int64_t>(8, buffer_rows - y), count);
+      gfx_internal::TurnColumns(out + i0, w, columns, buffer_rows, count);
     }
     for (int64_t y = 0; plane && y < buffer_rows; ++y)
       for (int64_t i = 0; i < w; ++i) {

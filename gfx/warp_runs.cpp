@@ -1,6 +1,7 @@
 #include "gfx/warp_runs.h"
 
 #include "gfx/pixel.h"
+#include "gfx/transpose_tile.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -168,6 +169,26 @@ void DarkenMirrored(uint16_t* to, const uint16_t* from, int64_t n, uint32_t leve
     k = DarkenLanes<0x03E0, 0x03E0, 0x7C00>(to, from, k, n, level);
   }
   for (; k < n; ++k) to[k] = GfxDarken(from[-k], level, shift, mask);
+}
+
+void TurnColumns(uint16_t* out, ptrdiff_t out_stride, const uint16_t* columns, int64_t rows, int64_t count) {
+  int64_t full = 0, bands = 0;
+#if defined(__SSE2__)
+  full = count & ~int64_t{7};
+  bands = rows & ~int64_t{7};
+  for (int64_t y = 0; y < bands; y += 8)
+    for (int64_t j = 0; j < full; j += 8) {
+      __m128i turned[8];
+      TransposeTile(columns + j * rows + y, rows, turned);
+      uint16_t* to = out + y * out_stride + j;
+#pragma GCC unroll 8
+      for (int q = 0; q < 8; ++q)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + q * out_stride), turned[q]);
+    }
+#endif
+  // The columns past the last whole tile, and the rows below the last whole band.
+  for (int64_t j = 0; j < count; ++j)
+    for (int64_t y = j < full ? bands : 0; y < rows; ++y) out[y * out_stride + j] = columns[j * rows + y];
 }
 
 void FillRun(uint16_t* p, int64_t n, uint16_t value) {

@@ -3,6 +3,7 @@
 // chosen at run time). Internal to the toolkit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gfx_internal {
@@ -15,6 +16,10 @@ void ScaleRun(uint16_t* to, const uint16_t* from, int64_t n, uint32_t step, int6
 // runs apart.
 void DarkenMirrored(uint16_t* to, const uint16_t* from, int64_t n, uint32_t level, uint32_t shift,
                     uint32_t mask);
+
+// Columns turned into rows: out[y x out_stride + j] = columns[j x rows + y] for j < count, y < rows,
+// in bands of 8 rows so that each destination row is written once per band.
+void TurnColumns(uint16_t* out, ptrdiff_t out_stride, const uint16_t* columns, int64_t rows, int64_t count);
 
 // p[k] = value for k < n.
 void FillRun(uint16_t* p, int64_t n, uint16_t value);
