@@ -15,6 +15,8 @@ namespace gfx_internal {
 
 namespace {
 
+int WidestRuns = 2;
+
 void ScaleScalar(uint16_t* to, const uint16_t* from, int64_t k, int64_t n, uint32_t step) {
   for (uint32_t fy = static_cast<uint32_t>(k) * step; k < n; ++k, fy += step) to[k] = from[fy >> 8];
 }
@@ -77,12 +79,12 @@ __attribute__((target("avx2"))) int64_t ScaleShuffledWide(uint16_t* to, const ui
 
 bool HasWide() {
   static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+  return has && WidestRuns >= 2;
 }
 
 bool HasShuffle() {
   static const bool has = __builtin_cpu_supports("ssse3");
-  return has;
+  return has && WidestRuns >= 1;
 }
 #endif
 
@@ -141,6 +143,8 @@ __attribute__((target("avx2"))) int64_t DarkenLanesWide(uint16_t* to, const uint
 
 }  // namespace
 
+void LimitVectorRuns(int widest) { WidestRuns = widest; }
+
 void ScaleRun(uint16_t* to, const uint16_t* from, int64_t n, uint32_t step, int64_t available) {
   int64_t k = 0;
 #if defined(GFX_RUNS_X86)
@@ -161,12 +165,12 @@ void DarkenMirrored(uint16_t* to, const uint16_t* from, int64_t n, uint32_t leve
 #if defined(GFX_RUNS_X86)
     if (HasWide()) k = DarkenLanesWide<0x07E0, 0x07C0, 0xF800>(to, from, n, level);
 #endif
-    k = DarkenLanes<0x07E0, 0x07C0, 0xF800>(to, from, k, n, level);
+    if (WidestRuns >= 1) k = DarkenLanes<0x07E0, 0x07C0, 0xF800>(to, from, k, n, level);
   } else if (shift == kGfxRgb555.fold_shift && mask == kGfxRgb555.blend_mask) {
 #if defined(GFX_RUNS_X86)
     if (HasWide()) k = DarkenLanesWide<0x03E0, 0x03E0, 0x7C00>(to, from, n, level);
 #endif
-    k = DarkenLanes<0x03E0, 0x03E0, 0x7C00>(to, from, k, n, level);
+    if (WidestRuns >= 1) k = DarkenLanes<0x03E0, 0x03E0, 0x7C00>(to, from, k, n, level);
   }
   for (; k < n; ++k) to[k] = GfxDarken(from[-k], level, shift, mask);
 }

@@ -21,6 +21,10 @@ void DarkenMirrored(uint16_t* to, const uint16_t* from, int64_t n, uint32_t leve
 // in bands of 8 rows so that each destination row is written once per band.
 void TurnColumns(uint16_t* out, ptrdiff_t out_stride, const uint16_t* columns, int64_t rows, int64_t count);
 
+// The widest runs used, so that tests reach every path on any CPU: 2 (the default) AVX2 and the
+// shuffles where the CPU has them, 1 the shuffles and 16-bit lanes at most, 0 the plain loops.
+void LimitVectorRuns(int widest);
+
 // p[k] = value for k < n.
 void FillRun(uint16_t* p, int64_t n, uint16_t value);
 

@@ -12,6 +12,7 @@
 
 #include "gfx/pixel.h"
 #include "gfx/transform.h"
+#include "gfx/warp_runs.h"
 #include "gfx_fixture.h"
 
 namespace {
@@ -179,8 +180,16 @@ void ExpectSame(const GfxImage& got, const Picture& want, const Warp& p, int tri
       << (plane - want.alpha.begin()) / want.width;
 }
 
-TEST(WarpReference, RandomWarpsMatchPixelForPixel) {
-  std::mt19937 random(20261231);
+// Every path of the runs, whatever this CPU has: 2 the widest it has, 1 the shuffles at most, 0 the
+// plain loops.
+class WarpPaths : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { gfx_internal::LimitVectorRuns(GetParam()); }
+  void TearDown() override { gfx_internal::LimitVectorRuns(2); }
+};
+
+TEST_P(WarpPaths, RandomWarpsMatchPixelForPixel) {
+  std::mt19937 random(20261231 + GetParam());
   for (uint32_t format : {GFX_PIXEL_FORMAT_RGB565, GFX_PIXEL_FORMAT_RGB555}) {
     TestDisplay d(2, 2, format);
     TestImage dst, turned, other(1, 401, Grid(1, 401));
@@ -209,6 +218,8 @@ TEST(WarpReference, RandomWarpsMatchPixelForPixel) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, WarpPaths, ::testing::Values(2, 1, 0));
 
 TEST(WarpReference, TurnSwapsColumnsAndRows) {
   // Sizes around the 8 x 8 blocks the turn is made in.
