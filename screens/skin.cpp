@@ -1,8 +1,6 @@
 // Skin loading.
 #include "screens/skin.h"
 
-#include <array>
-
 #include "core/debug_log.h"
 #include "core/globals.h"
 #include "core/player_settings.h"
@@ -38,70 +36,6 @@ namespace {
 
 const WCHAR kWrongResolution[] =
     u"You have installed the wrong resolution version of Tarvo. Please reinstall the correct one.";
-
-// Every image and brush of the skin lives from start-up to exit.
-struct SkinObjects {
-  SkinObjects() {
-    for (GfxImage* image : All()) InitImage(image);
-    for (GfxBrush* brush : {&BlackBrush, &GreyBrush, &LightGreyBrush, &BlueBrush}) {
-      InitBrush(brush);
-      brush->kind = GFX_BRUSH;
-    }
-  }
-  ~SkinObjects() {
-    for (GfxImage* image : All()) DestroyImage(image);
-  }
-  static const std::array<GfxImage*, 46>& All() {
-    static const std::array<GfxImage*, 46> all = {&StatusIcons,
-                                                  &TopBarPicture,
-                                                  &BottomBarBackground,
-                                                  &TabBarBackground,
-                                                  &PlayButtonPicture,
-                                                  &PauseButtonPicture,
-                                                  &NextButtonPicture,
-                                                  &PreviousButtonPicture,
-                                                  &PressGlowPicture,
-                                                  &RepeatPicture,
-                                                  &ShufflePicture,
-                                                  &VolumeKnobPicture,
-                                                  &SeekKnobPicture,
-                                                  &PlayingMarkerPicture,
-                                                  &ShuffleRowIcon,
-                                                  &ShuffleAlbumsRowIcon,
-                                                  &UpButton,
-                                                  &PlaylistsBackButton,
-                                                  &ArtistsBackButton,
-                                                  &AlbumsBackButton,
-                                                  &NowPlayingButton,
-                                                  &SongBarButtons,
-                                                  &DefaultCover,
-                                                  &DefaultThumbnail,
-                                                  &SmallDefaultCover,
-                                                  &QueuePlayMarker,
-                                                  &QueuePauseMarker,
-                                                  &VolumeBarOn,
-                                                  &VolumeBarOff,
-                                                  &SeekBarOn,
-                                                  &SeekBarOff,
-                                                  &FlowPlayPicture,
-                                                  &FlowPausePicture,
-                                                  &FlowInfoPicture,
-                                                  &SearchBackground,
-                                                  &SubFolderPicture,
-                                                  &DataConnectionIcons,
-                                                  &RowArrowPicture,
-                                                  &AddMarkPicture,
-                                                  &DeletePicture,
-                                                  &MoveGripPicture,
-                                                  &AddButtonPicture,
-                                                  &OnTheGoButtonPicture,
-                                                  &FolderIconPicture,
-                                                  &CreditLineImage,
-                                                  &HeaderHintImage};
-    return all;
-  }
-};
-SkinObjects skin_objects;
 
 int LoadFitted(GfxImage* image, const WCHAR* name, int fit_mode, int32_t box) {
   WCHAR path[MAX_PATH];
