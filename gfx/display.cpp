@@ -633,3 +633,23 @@ int PresentScreen(GfxDisplay* display) {
   }
   return 0;
 }
+
+void TurnTouchPoint(int32_t* x, int32_t* y, int quarters, int32_t w, int32_t h) {
+  const int32_t px = *x, py = *y;
+  switch (quarters) {
+    case 1:
+      *x = w - py;
+      *y = px;
+      break;
+    case 2:
+      *x = w - px;
+      *y = h - py;
+      break;
+    case 3:
+      *x = py;
+      *y = h - px;
+      break;
+    default:
+      break;
+  }
+}

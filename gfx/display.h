@@ -142,6 +142,10 @@ int SetRotation(GfxDisplay* display, int code);
 // normalising negative angles and angles above 360.
 int AngleToOrientation(int degrees);
 
+// A touch point in a w x h screen turned by a number of quarter turns: 1 gives (w - y, x), 2 (w - x,
+// h - y), 3 (y, h - x); any other number leaves it.
+void TurnTouchPoint(int32_t* x, int32_t* y, int quarters, int32_t w, int32_t h);
+
 // Frame brackets: 1, or 0 with last error GFX_ERR_SUSPENDED while drawing is suspended.
 int BeginDraw(GfxDisplay* display);
 int EndDraw(GfxDisplay* display);
@@ -156,4 +160,3 @@ inline uint16_t* LogicalPixel(const GfxDisplay* display, int32_t x, int32_t y) {
   return reinterpret_cast<uint16_t*>(display->origin + static_cast<intptr_t>(x) * display->logical_x_step +
                                      static_cast<intptr_t>(y) * display->logical_y_step);
 }
-

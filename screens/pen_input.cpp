@@ -15,6 +15,7 @@
 #include "core/player_settings.h"
 #include "core/player_state.h"
 #include "core/timer_ids.h"
+#include "gfx/display.h"
 #include "platform/clock.h"
 #include "platform/wide_string.h"
 #include "platform/window.h"
@@ -326,23 +327,7 @@ int32_t RowAt(int32_t y, int32_t top, int32_t height, int32_t count) {
 }
 
 void RotatePoint(int32_t* x, int32_t* y) {
-  const int32_t W = Layout.screenWidth, H = Layout.screenHeight, px = *x, py = *y;
-  switch (Mapping()) {
-    case 1:
-      *x = W - py;
-      *y = px;
-      break;
-    case 2:
-      *x = W - px;
-      *y = H - py;
-      break;
-    case 3:
-      *x = py;
-      *y = H - px;
-      break;
-    default:
-      break;
-  }
+  TurnTouchPoint(x, y, Mapping(), Layout.screenWidth, Layout.screenHeight);
 }
 
 UINT RemapArrowKey(UINT key) {

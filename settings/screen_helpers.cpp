@@ -1,6 +1,7 @@
 // Screen metrics, orientation and input remapping.
 #include "settings/screen_helpers.h"
 
+#include "gfx/display.h"
 #include "platform/gdi.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -53,21 +54,5 @@ UINT RotateKey(UINT key) {
 }
 
 void RemapTouchPoint(int32_t* x, int32_t* y) {
-  const int32_t w = StartScreenWidth, h = StartScreenHeight, px = *x, py = *y;
-  switch (RotationSinceStart()) {
-    case 1:
-      *x = w - py;
-      *y = px;
-      break;
-    case 2:
-      *x = w - px;
-      *y = h - py;
-      break;
-    case 3:
-      *x = py;
-      *y = h - px;
-      break;
-    default:
-      break;
-  }
+  TurnTouchPoint(x, y, RotationSinceStart(), StartScreenWidth, StartScreenHeight);
 }
