@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/registry.h"
+#include "registry_store.h"
 
 namespace {
 
@@ -15,6 +16,38 @@ DWORD Read(const WCHAR* name, DWORD missing) {
 // The sensors are told apart by their handle values.
 HANDLE const kTilt = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x7E51));
 HANDLE const kLight = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x7E52));
+
+// One tilt reading's share of the scripted swings: a reading at rest or a swing is taken off its count in
+// one registry transaction, so a new script that tarvo-device writes between the read and the write is
+// never overwritten with the old count. Gives the counts before the reading.
+void TakeScriptedReading(DWORD* rest, DWORD* shake) {
+  *rest = *shake = 0;
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, GSENSOR_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+  registry::KeyRef ref;
+  if (registry::LookUpKey(key, &ref) == ERROR_SUCCESS) {
+    registry::RegistryTransaction(true, [&](registry::Db& db) {
+      auto get = [&](const WCHAR* name) -> DWORD {
+        registry::StoredValue v;
+        DWORD n = 0;
+        if (registry::GetValue(db, ref.id, registry::FoldName(name), &v) == ERROR_SUCCESS && v.exists &&
+            v.type == REG_DWORD && v.data.size() == sizeof n)
+          std::memcpy(&n, v.data.data(), sizeof n);
+        return n;
+      };
+      auto put = [&](const WCHAR* name, DWORD n) {
+        return registry::PutValue(db, ref, name, REG_DWORD,
+                                  std::string(reinterpret_cast<const char*>(&n), sizeof n));
+      };
+      *rest = get(u"ShakeRest");
+      *shake = *rest ? 0 : get(u"Shake");
+      if (*rest) return put(u"ShakeRest", *rest - 1);
+      if (*shake) return put(u"Shake", *shake - 1);
+      return static_cast<LONG>(ERROR_SUCCESS);
+    });
+  }
+  RegCloseKey(key);
+}
 
 }  // namespace
 
@@ -39,14 +72,9 @@ DWORD SensorGetDataOutput(HANDLE sensor, void* output) {
   }
   if (sensor != kTilt) return 0;
   SensorTiltData tilt = {};
-  const DWORD rest = Read(u"ShakeRest", 0);
-  const DWORD shake = rest ? 0 : Read(u"Shake", 0);
-  if (rest) {
-    RegistrySetDWORD(HKEY_LOCAL_MACHINE, GSENSOR_KEY, u"ShakeRest", rest - 1);
-    tilt.angleA = Read(u"TiltA", 0) % 360;
-    tilt.angleB = Read(u"TiltB", 0) % 360;
-  } else if (shake) {
-    RegistrySetDWORD(HKEY_LOCAL_MACHINE, GSENSOR_KEY, u"Shake", shake - 1);
+  DWORD rest, shake;
+  TakeScriptedReading(&rest, &shake);
+  if (!rest && shake) {
     tilt.angleA = tilt.angleB = shake % 2 ? 90 : 270;
   } else {
     tilt.angleA = Read(u"TiltA", 0) % 360;
